@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace vt {
+
+class CellTable;
+
+// A type table file: one record a line, every field followed by ';'.
+// CR LF, a lone CR and a lone LF each end a line; a last line without a line
+// end is still a line, and text after a line's last ';' is one more field.
+
+// The number of fields of the widest line.
+int CountColumns(std::string_view bytes);
+int CountColumns(const std::string& path);
+
+// Both loads empty the table, fill rows 1.. with the file's lines, make row 0
+// the header of column numbers and notify the observer once. They differ only
+// in how they reach the final ColCount: ReadTableCR passes through 1 first
+// (dropping dragged widths), ReadTableLF sets the width at once.
+//
+// A missing file loads as an empty table. A file that exists but cannot be
+// read leaves the empty table and throws vt::Error.
+void ReadTableCR(CellTable& table, const std::string& path);
+void ReadTableLF(CellTable& table, const std::string& path);
+
+void LoadTableCR(CellTable& table, std::string_view bytes);
+void LoadTableLF(CellTable& table, std::string_view bytes);
+
+}  // namespace vt

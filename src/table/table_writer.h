@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace vt {
+
+class CellTable;
+
+// The file text of data rows 1..RowCount-1 in columns 0..ColCount-1: each
+// field followed by ';', each row by CR LF. An empty cell adds ';' only when a
+// later cell of its row holds text, so every field keeps its column.
+std::string TableText(const CellTable& table);
+
+// Writes the table to `path`, replacing the file whole or not at all. With
+// `backup` set, the file is first copied to `backupPath` unless that exists
+// already or `path` does not exist. Throws vt::Error when the table or a
+// wanted backup cannot be written; the table is never changed.
+void WriteTable(const CellTable& table, const std::string& path,
+                const std::string& backupPath, bool backup);
+
+}  // namespace vt
