@@ -12,7 +12,7 @@ class CellTable;
 // end is still a line, and text after a line's last ';' is one more field.
 
 // The number of fields of the widest line.
-int CountColumns(std::string_view bytes);
+int countColumnsOf(std::string_view bytes);
 int CountColumns(const std::string& path);
 
 // Both loads empty the table, fill rows 1.. with the file's lines, make row 0
