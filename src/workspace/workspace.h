@@ -42,18 +42,27 @@ public:
 
     // The main window's creation: both names become "TShips".
     void FormCreate();
-    // The open dialog's accept, with the picked path.
+    // The open dialog's accept, with the picked path. The picked file must be
+    // one of the catalogue's tables (its name plus ".txt"); any other file is
+    // refused with vt::Error and nothing changes. An empty path loads nothing
+    // and keeps the folder; only the names go back to "TShips". A file that
+    // cannot be read throws after the folder and the names are set.
     void open(const std::string& pickedPath);
     // A click on the Types item `item`.
     void SelectType(int item);
     // File > "Сохранить".
     void N3Click();
     // The prompt's answers "Да" and "Нет", and its close without an answer.
+    // "Да" throws, changing nothing, before a folder is open; a write that
+    // fails throws with the prompt still shown and the unsaved table kept.
     void OKBtnClick();
     void CancelBtnClick();
     void closePrompt();
 
 private:
+    // Both names become the catalogue name of `item`, and its item is checked.
+    void showNext(int item);
+
     CellTable& table_;
     WorkspaceUi& ui_;
     std::string typesDir_;

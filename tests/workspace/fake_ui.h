@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "workspace/type_catalogue.h"
+#include "workspace/workspace.h"
+
+namespace vt::test {
+
+// The windows as the workspace sees them, kept in plain fields that a test
+// sets and inspects. Captions start as the catalogue names; a test may give
+// one an access-key marker the way the menu does.
+class FakeUi : public WorkspaceUi {
+public:
+    FakeUi()
+    {
+        for (const auto& entry : kTypeCatalogue)
+            captions.emplace_back(entry.name);
+    }
+
+    void showPrompt() override
+    {
+        shown = true;
+        ++raised;
+    }
+    void hidePrompt() override { shown = false; }
+    bool promptShown() const override { return shown; }
+    std::string typeItemCaption(int item) const override { return captions.at(item); }
+    void checkTypeItem(int item) override { checked = item; }
+    bool backupFlag() const override { return backup; }
+
+    // The catalogue name of the checked item.
+    std::string checkedName() const { return std::string(kTypeCatalogue.at(checked).name); }
+
+    std::vector<std::string> captions;
+    bool shown = false;
+    int raised = 0;  // how often the prompt was shown or brought to the front
+    int checked = *findType(kStartType);  // the menu starts with "TShips" checked
+    bool backup = true;
+};
+
+}  // namespace vt::test
