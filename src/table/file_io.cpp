@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -115,21 +116,29 @@ bool writeAll(int fd, std::string_view bytes)
     return true;
 }
 
-// Reads from the current position to the end of the file.
+// Reads from the current position to the end of the file: straight into the
+// string for the size the file has now, then on for a file that grows.
 bool readAll(int fd, std::string& out)
 {
-    char buffer[1 << 16];
+    struct stat st {};
+    std::size_t want = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    std::size_t filled = out.size();
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (filled == out.size())
+            out.resize(filled + std::max<std::size_t>(want, 1 << 16));
+        const ssize_t n = ::read(fd, out.data() + filled, out.size() - filled);
         if (n == 0)
-            return true;
+            break;
         if (n < 0) {
             if (errno == EINTR)
                 continue;
             return false;
         }
-        out.append(buffer, static_cast<std::size_t>(n));
+        filled += static_cast<std::size_t>(n);
+        want = 0;
     }
+    out.resize(filled);
+    return true;
 }
 
 bool isMissing(int error)
@@ -198,9 +207,6 @@ std::optional<std::string> readWholeFile(const std::string& path)
     }
     Fd fd(raw);
     std::string bytes;
-    struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && st.st_size > 0)
-        bytes.reserve(static_cast<std::size_t>(st.st_size));
     if (!readAll(fd.get(), bytes))
         fail("Не удалось прочитать файл", path, errno);
     return bytes;

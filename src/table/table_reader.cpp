@@ -4,6 +4,10 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "table/cell_table.h"
 #include "table/file_io.h"
 
@@ -11,22 +15,29 @@ namespace vt {
 
 namespace {
 
-bool isLineEnd(char c)
-{
-    return c == '\r' || c == '\n';
-}
-
 // Calls onLine(begin, end) for every line of `bytes`, without its line end.
+// CR LF, a lone CR and a lone LF each end a line.
 template <typename OnLine>
 void forEachLine(std::string_view bytes, OnLine onLine)
 {
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
+    // The next CR and LF at or after p; memchr is far faster than a byte loop.
+    auto next = [end](const char* from, char c) {
+        const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
+        return hit ? static_cast<const char*>(hit) : end;
+    };
+    const char* cr = next(p, '\r');
+    const char* lf = next(p, '\n');
     while (p < end) {
-        const char* q = std::find_if(p, end, isLineEnd);
+        if (cr < p)
+            cr = next(p, '\r');
+        if (lf < p)
+            lf = next(p, '\n');
+        const char* q = std::min(cr, lf);
         onLine(p, q);
         if (q < end)
-            q += (*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1;
+            q += (q == cr && q + 1 == lf) ? 2 : 1;
         p = q;
     }
 }
@@ -38,6 +49,31 @@ int fieldCount(const char* begin, const char* end)
     return separators + (trailingText ? 1 : 0);
 }
 
+// Writes the offset of every ';' in text[0, size) to `out` and returns how
+// many there are. Fields are short, so the scan works 16 bytes at a time
+// where it can and never branches on single bytes.
+std::size_t findSemicolons(const char* text, std::size_t size, std::uint32_t* out)
+{
+    std::size_t found = 0;
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i semicolon = _mm_set1_epi8(';');
+    for (; i + 16 <= size; i += 16) {
+        const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        auto bits = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, semicolon)));
+        while (bits != 0) {
+            out[found++] = static_cast<std::uint32_t>(i + static_cast<unsigned>(__builtin_ctz(bits)));
+            bits &= bits - 1;
+        }
+    }
+#endif
+    for (; i < size; ++i) {
+        out[found] = static_cast<std::uint32_t>(i);
+        found += text[i] == ';' ? 1 : 0;
+    }
+    return found;
+}
+
 PackedRow packLine(const char* begin, const char* end, std::vector<std::uint32_t>& scratch)
 {
     PackedRow row;
@@ -45,13 +81,12 @@ PackedRow packLine(const char* begin, const char* end, std::vector<std::uint32_t
     row.raw.assign(begin, end);
     if (begin < end && end[-1] != ';')
         row.raw.push_back(';');  // text after the last ';' is one more field
-    scratch.clear();
-    const char* const raw = row.raw.data();
-    const char* const rawEnd = raw + row.raw.size();
-    for (const char* p = raw; (p = static_cast<const char*>(std::memchr(p, ';', rawEnd - p)));
-         ++p)
-        scratch.push_back(static_cast<std::uint32_t>(p - raw));
-    row.ends.assign(scratch.begin(), scratch.end());  // exact size: no spare capacity
+    const std::size_t size = row.raw.size();
+    if (scratch.size() < size)
+        scratch.resize(size);
+    const std::size_t found = findSemicolons(row.raw.data(), size, scratch.data());
+    std::uint32_t* out = scratch.data();
+    row.ends.assign(out, out + found);  // exact size: no spare capacity
     return row;
 }
 
