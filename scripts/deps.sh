@@ -3,6 +3,8 @@
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps fonts-dejavu-core)
 RUN_PACKAGES=(xvfb xauth fonts-dejavu-core)
+# clang with libFuzzer and its sanitizer runtimes, for scripts/fuzz.sh.
+FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
 install_missing() {
     local missing=()

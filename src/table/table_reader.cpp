@@ -23,7 +23,10 @@ void forEachLine(std::string_view bytes, OnLine onLine)
     const char* p = bytes.data();
     const char* const end = p + bytes.size();
     // The next CR and LF at or after p; memchr is far faster than a byte loop.
+    // An empty view may have no data pointer, and memchr must not get a null one.
     auto next = [end](const char* from, char c) {
+        if (from == end)
+            return end;
         const void* hit = std::memchr(from, c, static_cast<std::size_t>(end - from));
         return hit ? static_cast<const char*>(hit) : end;
     };

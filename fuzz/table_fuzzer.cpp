@@ -1,0 +1,171 @@
+// Takes any bytes as the content of a type table file and checks what must
+// hold for every file: both loads give the table that a plain byte-by-byte
+// reading of the format gives, with no line end in any cell and nothing
+// hidden outside it, and writing that table and loading the text again is a
+// fixed point.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/cell_table.h"
+#include "table/table_reader.h"
+#include "table/table_writer.h"
+
+namespace {
+
+using vt::CellTable;
+
+void check(bool ok, const char* what, int col = -1, int row = -1)
+{
+    if (ok)
+        return;
+    std::fprintf(stderr, "table_fuzzer: %s (column %d, row %d)\n", what, col, row);
+    std::abort();
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// The format read one byte at a time: CR LF, a lone CR and a lone LF each end
+// a line, a last line without a line end is a line, ';' ends a field and text
+// after a line's last ';' is one more field.
+Rows referenceRows(std::string_view bytes)
+{
+    Rows rows;
+    std::vector<std::string> fields;
+    std::string field;
+    bool lineOpen = false;
+    auto endLine = [&] {
+        if (!field.empty())
+            fields.push_back(field);
+        rows.push_back(fields);
+        fields.clear();
+        field.clear();
+        lineOpen = false;
+    };
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c == '\r' || c == '\n') {
+            endLine();
+            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                ++i;
+        } else if (c == ';') {
+            fields.push_back(field);
+            field.clear();
+            lineOpen = true;
+        } else {
+            field.push_back(c);
+            lineOpen = true;
+        }
+    }
+    if (lineOpen)
+        endLine();
+    return rows;
+}
+
+void checkAgainstReference(const CellTable& table, const Rows& rows)
+{
+    std::size_t width = 0;
+    for (const auto& fields : rows)
+        width = std::max(width, fields.size());
+    check(table.ColCount() == std::max<int>(static_cast<int>(width), 1), "ColCount is not the width");
+    check(table.RowCount() == std::max<int>(static_cast<int>(rows.size()), 1) + 1,
+          "RowCount is not the line count");
+    for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
+        const auto& fields = rows[row - 1];
+        for (int col = 0; col < table.ColCount(); ++col) {
+            const std::string_view want =
+                col < static_cast<int>(fields.size()) ? std::string_view(fields[col]) : std::string_view();
+            check(table.Cells(col, row) == want, "a cell is not its field", col, row);
+        }
+    }
+}
+
+// The header of column numbers, one fixed row and at least one data row.
+void checkShape(const CellTable& table)
+{
+    check(table.ColCount() >= 1, "ColCount below 1");
+    check(table.RowCount() >= 2, "RowCount below 2");
+    check(table.FixedRows() == 1, "FixedRows is not 1");
+    for (int col = 0; col < table.ColCount(); ++col)
+        check(table.Cells(col, 0) == std::to_string(col), "header cell is not its number", col, 0);
+}
+
+// Every cell of a load lies inside the table: a line is a row and every field
+// of it is counted in the width, so the column and the row just past the
+// table are empty. No line-end byte ever lands in a cell.
+void checkCells(const CellTable& table)
+{
+    for (int row = 0; row <= table.RowCount(); ++row) {
+        for (int col = 0; col <= table.ColCount(); ++col) {
+            const std::string_view text = table.Cells(col, row);
+            check(text.find_first_of("\r\n") == std::string_view::npos, "line end in a cell", col, row);
+            if (row == table.RowCount() || col == table.ColCount())
+                check(text.empty(), "text outside the table", col, row);
+        }
+    }
+}
+
+// The data cells of rows 1..RowCount-1 and one column past the table.
+void checkSameCells(const CellTable& a, const CellTable& b, const char* what)
+{
+    check(a.RowCount() == b.RowCount(), what);
+    const int cols = std::max(a.ColCount(), b.ColCount());
+    for (int row = 1; row < a.RowCount(); ++row)
+        for (int col = 0; col <= cols; ++col)
+            check(a.Cells(col, row) == b.Cells(col, row), what, col, row);
+}
+
+// The writer leaves out the empty cells at the end of each row, so the width
+// that comes back is the last column holding text in any data row.
+int writtenWidth(const CellTable& table)
+{
+    int last = -1;
+    for (int row = 1; row < table.RowCount(); ++row)
+        for (int col = table.ColCount() - 1; col > last; --col)
+            if (!table.Cells(col, row).empty()) {
+                last = col;
+                break;
+            }
+    return std::max(last + 1, 1);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // The loads take an empty view without a data pointer for a missing file.
+    const std::string_view bytes =
+        size == 0 ? std::string_view() : std::string_view(reinterpret_cast<const char*>(data), size);
+
+    CellTable cr;
+    vt::LoadTableCR(cr, bytes);
+    checkShape(cr);
+    checkCells(cr);
+    checkAgainstReference(cr, referenceRows(bytes));
+    check(cr.ColCount() == std::max(vt::countColumnsOf(bytes), 1), "CountColumns is not the width");
+
+    CellTable lf;
+    vt::LoadTableLF(lf, bytes);
+    checkShape(lf);
+    check(lf.ColCount() == cr.ColCount(), "the loads differ in ColCount");
+    checkSameCells(cr, lf, "the loads differ");
+
+    const std::string text = vt::TableText(cr);
+    for (const auto load : {&vt::LoadTableCR, &vt::LoadTableLF}) {
+        CellTable again;
+        load(again, text);
+        checkShape(again);
+        checkCells(again);
+        check(again.ColCount() == writtenWidth(cr), "reloaded ColCount is not the written width");
+        checkSameCells(cr, again, "the written text loads as other cells");
+        check(vt::TableText(again) == text, "writing again gives other bytes");
+    }
+    return 0;
+}

@@ -1,0 +1,274 @@
+#include "ui/Unit1.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QResizeEvent>
+
+#include "ui/access_keys.h"
+#include "ui/failure.h"
+#include "ui/message_box.h"
+#include "ui/open_dialog.h"
+#include "ui/save_prompt.h"
+#include "ui/str_to_int.h"
+#include "ui/string_grid.h"
+
+namespace vt::ui {
+
+namespace {
+
+constexpr int kGridLeft = 8;
+constexpr int kGridTop = 32;
+// The grid ends this far inside the window's outer right and bottom edges.
+constexpr int kGridWidthMargin = 20;
+constexpr int kGridHeightMargin = 90;
+
+QFont windowFont()
+{
+    // The font the window was laid out in. Where it is missing, a sans-serif
+    // whose 11-pixel line is 13 pixels high like its own takes its place, so
+    // that text 2 pixels into a 15-pixel row still fits (fontconfig's own
+    // pick, a Helvetica clone, needs 16); a condensed one keeps the captions
+    // within their controls.
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                               {QStringLiteral("Microsoft Sans Serif"), QStringLiteral("Liberation Sans"),
+                                QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("DejaVu Sans")});
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    font.setStyleHint(QFont::SansSerif);
+    return font;
+}
+
+}  // namespace
+
+TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Редактор типов в Vantor"));
+    setFont(windowFont());
+    QPalette face = palette();
+    face.setColor(QPalette::Window, face.color(QPalette::Button));
+    setPalette(face);
+    setAutoFillBackground(true);
+
+    createControls();
+    createMenus();
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    // The grid's model observes the table; it goes before the table does.
+    delete StringGrid1;
+}
+
+void TForm1::createControls()
+{
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("client"));
+    setCentralWidget(client);
+
+    StringGrid1 = new StringGrid(table_, client);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->move(kGridLeft, kGridTop);
+
+    Edit1 = new QLineEdit(QStringLiteral("100"), client);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Edit1->setGeometry(136, 8, 121, 21);
+    connect(Edit1, &QLineEdit::textChanged, this, &TForm1::Edit1Change);
+
+    Label1 = new QLabel(QStringLiteral("Ширина колонок"), client);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    // Sized to its text, as the label was laid out (84 x 13 in its design
+    // font), so that a wider substitute font does not cut it off; it still
+    // ends before the box it names.
+    Label1->adjustSize();
+    Label1->move(std::max(0, std::min(40, Edit1->x() - 4 - Label1->width())), 8);
+
+    Button1 = new QPushButton(QStringLiteral("Добавить строку"), client);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->setGeometry(280, 0, 105, 17);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+
+    // Begins on the last pixel row of Button1.
+    Button2 = new QPushButton(QStringLiteral("Удалить строку"), client);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button2->setGeometry(280, 16, 105, 17);
+    connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+
+    setTabOrder(StringGrid1, Edit1);
+    setTabOrder(Edit1, Button1);
+    setTabOrder(Button1, Button2);
+    StringGrid1->setFocus();
+
+    OpenDialog1 = new OpenDialog(this, [this](const std::string& path) { workspace_.open(path); });
+}
+
+void TForm1::createMenus()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    MainMenu1->setFont(QApplication::font(MainMenu1));  // menus keep the system's menu font
+
+    N1 = MainMenu1->addMenu(QStringLiteral("Файл"));
+    N1->setObjectName(QStringLiteral("N1"));
+    N2 = N1->addAction(QStringLiteral("Открыть"), this, &TForm1::N2Click);
+    N2->setObjectName(QStringLiteral("N2"));
+    N3 = N1->addAction(QStringLiteral("Сохранить"), this, &TForm1::N3Click);
+    N3->setObjectName(QStringLiteral("N3"));
+    N4 = N1->addSeparator();
+    N4->setObjectName(QStringLiteral("N4"));
+    N5 = N1->addAction(QStringLiteral("Выход"), this, &TForm1::N5Click);
+    N5->setObjectName(QStringLiteral("N5"));
+
+    N6 = MainMenu1->addMenu(QStringLiteral("Типы"));
+    N6->setObjectName(QStringLiteral("N6"));
+    typeGroup = new QActionGroup(this);
+    typeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
+    for (int item = 0; item < kTypeCount; ++item) {
+        const TypeEntry& entry = kTypeCatalogue[item];
+        QAction* action = N6->addAction(QString::fromUtf8(entry.name.data(), entry.name.size()));
+        action->setObjectName(QString::fromUtf8(entry.itemName.data(), entry.itemName.size()));
+        action->setCheckable(true);
+        typeGroup->addAction(action);
+        connect(action, &QAction::triggered, this, [this, item] { TypeItemClick(item); });
+        typeItems[item] = action;
+    }
+    checkedItem_ = findType(kStartType).value_or(0);
+    typeItems[checkedItem_]->setChecked(true);
+
+    N7 = MainMenu1->addMenu(QStringLiteral("Помощь"));
+    N7->setObjectName(QStringLiteral("N7"));
+    N8 = N7->addAction(QStringLiteral("Помощь"), this, &TForm1::N8Click);
+    N8->setObjectName(QStringLiteral("N8"));
+    N9 = N7->addSeparator();
+    N9->setObjectName(QStringLiteral("N9"));
+    N10 = N7->addAction(QStringLiteral("О программе"), this, &TForm1::N10Click);
+    N10->setObjectName(QStringLiteral("N10"));
+
+    for (QMenu* menu : {N1, N6, N7})
+        assignAccessKeysOnShow(menu);
+}
+
+void TForm1::FormCreate()
+{
+    resize(kRestoredWidth, kRestoredHeight);
+    applySizing(kRestoredWidth, kRestoredHeight);
+    workspace_.FormCreate();
+}
+
+void TForm1::FormResize()
+{
+    const QRect outer = frameGeometry();
+    applySizing(outer.width(), outer.height());
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    FormResize();
+}
+
+void TForm1::applySizing(int outerWidth, int outerHeight)
+{
+    StringGrid1->setGeometry(kGridLeft, kGridTop, std::max(0, outerWidth - kGridWidthMargin),
+                             std::max(0, outerHeight - kGridHeightMargin));
+}
+
+void TForm1::Edit1Change()
+{
+    runAction([this] { table_.SetDefaultColWidth(StrToInt(Edit1->text())); });
+}
+
+void TForm1::Button1Click()
+{
+    runAction([this] { table_.SetRowCount(table_.RowCount() + 1); });
+}
+
+void TForm1::Button2Click()
+{
+    runAction([this] { table_.SetRowCount(table_.RowCount() - 1); });
+}
+
+void TForm1::runOpenDialog()
+{
+    if (fileDialogOpen_)
+        return;
+    fileDialogOpen_ = true;
+    OpenDialog1->exec();
+    fileDialogOpen_ = false;
+}
+
+void TForm1::N2Click()
+{
+    runOpenDialog();
+}
+
+void TForm1::N3Click()
+{
+    runAction([this] { workspace_.N3Click(); });
+}
+
+void TForm1::N5Click()
+{
+    close();
+}
+
+void TForm1::N8Click()
+{
+    showHelpText(this);
+}
+
+void TForm1::N10Click()
+{
+    showAboutText(this);
+}
+
+void TForm1::TypeItemClick(int item)
+{
+    // The click has already moved the check mark; only SelectType may do that.
+    typeItems[checkedItem_]->setChecked(true);
+    runAction([this, item] { workspace_.SelectType(item); });
+}
+
+void TForm1::showPrompt()
+{
+    if (prompt_ != nullptr)
+        prompt_->showPrompt();
+}
+
+void TForm1::hidePrompt()
+{
+    if (prompt_ != nullptr)
+        prompt_->hidePrompt();
+}
+
+bool TForm1::promptShown() const
+{
+    return prompt_ != nullptr && prompt_->promptShown();
+}
+
+std::string TForm1::typeItemCaption(int item) const
+{
+    return typeItems[item]->text().toStdString();
+}
+
+void TForm1::checkTypeItem(int item)
+{
+    checkedItem_ = item;
+    typeItems[item]->setChecked(true);
+}
+
+bool TForm1::backupFlag() const
+{
+    return prompt_ == nullptr || prompt_->backupFlag();
+}
+
+}  // namespace vt::ui

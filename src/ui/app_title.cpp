@@ -1,0 +1,24 @@
+#include "ui/app_title.h"
+
+#include <QCoreApplication>
+
+namespace vt::ui {
+
+QString titleFromExecutablePath(const QString& executablePath)
+{
+    QString name = executablePath.mid(executablePath.lastIndexOf(QLatin1Char('/')) + 1);
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.truncate(dot);
+    if (name.isEmpty())
+        return name;
+    return name.left(1) + name.mid(1).toLower();
+}
+
+QString applicationTitle()
+{
+    static const QString title = titleFromExecutablePath(QCoreApplication::applicationFilePath());
+    return title;
+}
+
+}  // namespace vt::ui

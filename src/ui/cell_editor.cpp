@@ -1,0 +1,148 @@
+#include "ui/cell_editor.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QValidator>
+
+#include "table/errors.h"
+#include "ui/cp1251.h"
+#include "ui/failure.h"
+
+namespace vt::ui {
+
+namespace {
+
+// The last guard: any change that would bring in a character without a
+// Windows-1251 byte (a drop, an input method) is undone by the line edit.
+class Cp1251Validator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int& /*pos*/) const override
+    {
+        return fitsCp1251(input) ? Acceptable : Invalid;
+    }
+};
+
+QString codePoint(const QString& character)
+{
+    const char32_t code = character.size() == 2
+        ? QChar::surrogateToUcs4(character.at(0), character.at(1))
+        : character.at(0).unicode();
+    return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+bool isTypedCharacter(const QKeyEvent* event)
+{
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127;
+}
+
+}  // namespace
+
+CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent)
+{
+    setObjectName(QStringLiteral("InplaceEditor"));
+    setFrame(false);
+    setAcceptDrops(false);
+    setValidator(new Cp1251Validator(this));
+}
+
+void CellEditor::pasteFrom(QClipboard::Mode mode)
+{
+    const QString text = QGuiApplication::clipboard()->text(mode);
+    const QString refused = firstCharOutsideCp1251(text);
+    if (!refused.isEmpty()) {
+        throw Error(QStringLiteral("Текст не вставлен: символ «%1» (%2) нельзя записать в кодировке "
+                                   "Windows-1251, в которой хранятся таблицы типов.")
+                        .arg(refused, codePoint(refused))
+                        .toStdString());
+    }
+    insert(text);
+}
+
+bool CellEditor::event(QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+        if (plain && (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)) {
+            const bool forward = key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier);
+            emit leaveRequested(forward);
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
+void CellEditor::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        event->accept();
+        runAction([this] { pasteFrom(QClipboard::Clipboard); });
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();  // neither closes nor undoes
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        if (event->modifiers() & Qt::ControlModifier)
+            insert(QStringLiteral("\r\n"));
+        else
+            emit closeRequested();
+        return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        event->accept();
+        emit moveRequested(event->key(), event->modifiers());
+        return;
+    default:
+        break;
+    }
+    if (isTypedCharacter(event) && !fitsCp1251(event->text())) {
+        event->accept();  // refused: the cell could not hold it
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void CellEditor::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()
+        && rect().contains(event->position().toPoint())) {
+        event->accept();
+        runAction([this] { pasteFrom(QClipboard::Selection); });
+        return;
+    }
+    QLineEdit::mouseReleaseEvent(event);
+}
+
+void CellEditor::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu* menu = createStandardContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
+        disconnect(paste, &QAction::triggered, this, &QLineEdit::paste);
+        connect(paste, &QAction::triggered, this,
+                [this] { runAction([this] { pasteFrom(QClipboard::Clipboard); }); });
+    }
+    menu->popup(event->globalPos());
+}
+
+bool CellEditor::focusNextPrevChild(bool /*next*/)
+{
+    // Qt asks this when it hides the editor while it has the focus (a load,
+    // a row taken away): the focus goes back to the grid, not to the next
+    // control. Tab never gets here; event() takes it first.
+    emit focusLost();
+    return true;
+}
+
+}  // namespace vt::ui

@@ -1,0 +1,163 @@
+#include "ui/cell_table_model.h"
+
+#include <optional>
+
+#include "ui/cp1251.h"
+
+namespace vt::ui {
+
+CellTableModel::CellTableModel(CellTable& table, QObject* parent)
+    : QAbstractTableModel(parent), table_(table)
+{
+    table_.setObserver(this);
+}
+
+CellTableModel::~CellTableModel()
+{
+    table_.setObserver(nullptr);
+}
+
+QModelIndex CellTableModel::indexOfCell(int col, int row) const
+{
+    return index(row - table_.FixedRows(), col);
+}
+
+int CellTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : table_.RowCount() - table_.FixedRows();
+}
+
+int CellTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : table_.ColCount();
+}
+
+QVariant CellTableModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const std::string_view text = table_.Cells(index.column(), tableRow(index.row()));
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayCp1251(text);
+    case Qt::EditRole:
+        return decodeCp1251(text);
+    default:
+        return {};
+    }
+}
+
+bool CellTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole
+        || !checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return false;
+    const std::optional<std::string> bytes = encodeCp1251(value.toString());
+    if (!bytes)
+        return false;
+    const int row = tableRow(index.row());
+    // The editor writes on every keystroke; an unchanged text is no change.
+    if (table_.Cells(index.column(), row) != *bytes)
+        table_.SetCells(index.column(), row, *bytes);  // tells cellChanged
+    return true;
+}
+
+Qt::ItemFlags CellTableModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
+}
+
+QVariant CellTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || table_.FixedRows() == 0
+        || section < 0 || section >= table_.ColCount())
+        return {};
+    return displayCp1251(table_.Cells(section, 0));
+}
+
+void CellTableModel::tableAboutToReset()
+{
+    beginResetModel();
+}
+
+void CellTableModel::tableReset(const ResetSummary& summary)
+{
+    endResetModel();
+    emit tableWasReset(summary);
+}
+
+void CellTableModel::shapeAboutToChange(const Shape& from, const Shape& to)
+{
+    emit countsAboutToChange(from, to);
+    const int fromRows = from.rowCount - from.fixedRows;
+    const int toRows = to.rowCount - to.fixedRows;
+    const bool rowsChange = fromRows != toRows;
+    const bool colsChange = from.colCount != to.colCount;
+    // A change of the header rows moves every row of the model; so does a
+    // change of both counts at once. Both are rare and reset the view.
+    if (from.fixedRows != to.fixedRows || (rowsChange && colsChange)) {
+        pending_ = Pending::Reset;
+        beginResetModel();
+    } else if (toRows > fromRows) {
+        pending_ = Pending::InsertRows;
+        beginInsertRows({}, fromRows, toRows - 1);
+    } else if (toRows < fromRows) {
+        pending_ = Pending::RemoveRows;
+        beginRemoveRows({}, toRows, fromRows - 1);
+    } else if (to.colCount > from.colCount) {
+        pending_ = Pending::InsertColumns;
+        beginInsertColumns({}, from.colCount, to.colCount - 1);
+    } else if (to.colCount < from.colCount) {
+        pending_ = Pending::RemoveColumns;
+        beginRemoveColumns({}, to.colCount, from.colCount - 1);
+    } else {
+        pending_ = Pending::None;
+    }
+}
+
+void CellTableModel::shapeChanged(const Shape& from, const Shape& to)
+{
+    const Pending pending = pending_;
+    pending_ = Pending::None;
+    switch (pending) {
+    case Pending::Reset:
+        endResetModel();
+        break;
+    case Pending::InsertRows:
+        endInsertRows();
+        break;
+    case Pending::RemoveRows:
+        endRemoveRows();
+        break;
+    case Pending::InsertColumns:
+        endInsertColumns();
+        break;
+    case Pending::RemoveColumns:
+        endRemoveColumns();
+        break;
+    case Pending::None:
+        break;
+    }
+    emit countsChanged(from, to);
+}
+
+void CellTableModel::cellChanged(int col, int row)
+{
+    if (col >= table_.ColCount() || row >= table_.RowCount())
+        return;  // hidden cells show nothing
+    if (row < table_.FixedRows()) {
+        emit headerDataChanged(Qt::Horizontal, col, col);
+        return;
+    }
+    const QModelIndex changed = indexOfCell(col, row);
+    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+}
+
+void CellTableModel::widthsChanged()
+{
+    emit columnWidthsChanged();
+}
+
+}  // namespace vt::ui

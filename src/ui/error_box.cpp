@@ -1,0 +1,36 @@
+#include "ui/error_box.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+
+#include "ui/app_title.h"
+#include "ui/failure.h"
+
+namespace vt::ui {
+
+QString errorBoxText(const QString& message)
+{
+    if (!message.isEmpty() && message.back().unicode() > u'.')
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void showErrorBox(const QString& message)
+{
+    // Parented to the active window so that it is modal over it, and that
+    // window gets the activation and its focus back when the box closes.
+    QMessageBox box(QMessageBox::Critical, applicationTitle(), errorBoxText(message),
+                    QMessageBox::Ok, QApplication::activeWindow());
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void installErrorBox()
+{
+    setFailureHandler([](const std::exception& failure) {
+        showErrorBox(QString::fromUtf8(failure.what()));
+    });
+}
+
+}  // namespace vt::ui

@@ -1,0 +1,67 @@
+#include "ui/message_box.h"
+
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
+
+#include "ui/app_title.h"
+
+namespace vt::ui {
+
+namespace {
+
+// Line feed before carriage return: the order the texts have always had.
+const QString kLineBreak = QStringLiteral("\n\r");
+
+}  // namespace
+
+QString helpText()
+{
+    return QStringList{
+        QStringLiteral("Vantor Types v.1.1"),
+        QStringLiteral("Выбирите путь к файлу TShips.txt в папке types\\"),
+        QStringLiteral("Выбирите нужный вайл для исправления во вкладке \"Типы\""),
+        QStringLiteral("Исправьте нужные значения"),
+        QStringLiteral("Сохраните изменения"),
+    }.join(kLineBreak);
+}
+
+QString aboutText()
+{
+    // Lines 8 and 10 begin with a Latin "B", and the "c" after "баг" in line 8
+    // is Latin too, as they always have been.
+    return QStringList{
+        QStringLiteral("Vantor Types v.1.2"),
+        QString(),
+        QStringLiteral("Автор: см. README проекта"),
+        QStringLiteral("E-Mail: см. README проекта"),
+        QStringLiteral("ICQ: см. README проекта"),
+        QString(),
+        QStringLiteral("Изменения в версии 1.2:"),
+        QStringLiteral("Bсправлен баг c появлением символов переноса при сохранении"),
+        QStringLiteral("Изменения в версии 1.1:"),
+        QStringLiteral("Bсправлен баг и открытием файлов с длинными строками"),
+    }.join(kLineBreak);
+}
+
+void showMessageBox(QWidget* parent, const QString& text)
+{
+    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.setEscapeButton(ok);
+    box.exec();
+}
+
+void showHelpText(QWidget* parent)
+{
+    showMessageBox(parent, helpText());
+}
+
+void showAboutText(QWidget* parent)
+{
+    showMessageBox(parent, aboutText());
+}
+
+}  // namespace vt::ui

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace vt::ui {
+
+// The program's own fixed texts, lines joined by LF CR.
+QString helpText();
+QString aboutText();
+
+// The message box: the text under the application title, no icon, and one
+// "OK" button that Enter, Escape and the close button all press. Returns when
+// the user has closed it.
+void showMessageBox(QWidget* parent, const QString& text);
+
+void showHelpText(QWidget* parent);
+void showAboutText(QWidget* parent);
+
+}  // namespace vt::ui

@@ -1,0 +1,335 @@
+#include "ui/string_grid.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QProxyStyle>
+#include <QScrollBar>
+
+#include "ui/cell_delegate.h"
+#include "ui/cell_editor.h"
+#include "ui/cell_table_model.h"
+#include "ui/cp1251.h"
+#include "ui/failure.h"
+#include "ui/header_row.h"
+
+namespace vt::ui {
+
+namespace {
+
+// A column `width` pixels wide and the grid line after it; nothing at all for
+// a width of 0 or less.
+int sectionSizeFor(int width, int maximum)
+{
+    if (width <= 0)
+        return 0;
+    return std::min(width, maximum - 1) + 1;
+}
+
+// The style draws a selected cell's background before the delegate paints
+// it; the delegate paints its own, leaving the current cell unhighlighted.
+class GridStyle : public QProxyStyle {
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget) const override
+    {
+        if (element == PE_PanelItemViewRow)
+            return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+};
+
+bool isTypedCharacter(const QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127;
+}
+
+}  // namespace
+
+StringGrid::StringGrid(CellTable& table, QWidget* parent)
+    : QTableView(parent),
+      table_(table),
+      model_(new CellTableModel(table, this)),
+      header_(new HeaderRow(this)),
+      delegate_(new CellDelegate(this))
+{
+    auto* style = new GridStyle;
+    style->setParent(this);
+    setStyle(style);
+    setHorizontalHeader(header_);
+    setModel(model_);
+    setItemDelegate(delegate_);
+
+    QHeaderView* rows = verticalHeader();
+    rows->hide();
+    rows->setMinimumSectionSize(0);
+    rows->setSectionResizeMode(QHeaderView::Fixed);
+    rows->setDefaultSectionSize(CellTable::kDefaultRowHeight + 1);  // the row and its grid line
+
+    setCornerButtonEnabled(false);
+    setSelectionMode(QAbstractItemView::ContiguousSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);  // the grid opens its editor itself
+    setTabKeyNavigation(false);                           // Tab leaves the grid
+    setWordWrap(false);
+    setTextElideMode(Qt::ElideNone);
+    setShowGrid(true);
+    setGridStyle(Qt::SolidLine);
+    setDragEnabled(false);
+    verticalScrollBar()->setTracking(false);  // no scrolling while the thumb is dragged
+    horizontalScrollBar()->setTracking(false);
+
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &StringGrid::rememberCurrent);
+    connect(model_, &CellTableModel::countsAboutToChange, this, &StringGrid::rememberCurrent);
+    connect(model_, &CellTableModel::countsChanged, this, &StringGrid::countsChanged);
+    connect(model_, &CellTableModel::tableWasReset, this, &StringGrid::tableWasReset);
+    connect(model_, &CellTableModel::columnWidthsChanged, this, &StringGrid::applyWidths);
+    connect(header_, &HeaderRow::borderDragged, this, &StringGrid::borderDragged);
+    connect(delegate_, &CellDelegate::editorCreated, this, &StringGrid::connectEditor);
+
+    showHeaderRow();
+    applyWidths();
+    placeCurrent(0, table_.FixedRows(), false);
+}
+
+QPoint StringGrid::currentCell() const
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return {0, table_.FixedRows()};
+    return {current.column(), model_->tableRow(current.row())};
+}
+
+CellEditor* StringGrid::editor() const
+{
+    return delegate_->editor();
+}
+
+void StringGrid::openEditor(EditorStart start)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    if (editor() == nullptr) {
+        scrollTo(current);
+        edit(current, QAbstractItemView::AllEditTriggers, nullptr);
+    }
+    CellEditor* line = editor();
+    if (line == nullptr)
+        return;
+    if (start == EditorStart::CaretAtEnd) {
+        line->deselect();
+        line->end(false);
+    } else {
+        line->selectAll();
+    }
+}
+
+void StringGrid::closeEditorAndStore()
+{
+    if (CellEditor* line = editor()) {
+        commitData(line);
+        closeEditor(line, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void StringGrid::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_F2:
+        event->accept();
+        openEditor(EditorStart::CaretAtEnd);
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        openEditor(EditorStart::SelectAll);
+        return;
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    case Qt::Key_Backspace:
+        event->accept();
+        openEditor(EditorStart::SelectAll);
+        if (CellEditor* line = editor())
+            QCoreApplication::sendEvent(line, event);  // empties the selected text
+        return;
+    default:
+        break;
+    }
+    if (isTypedCharacter(event)) {
+        event->accept();
+        // A character the cell cannot hold does not open the editor either.
+        if (!fitsCp1251(event->text()))
+            return;
+        openEditor(EditorStart::SelectAll);
+        if (CellEditor* line = editor())
+            QCoreApplication::sendEvent(line, event);  // replaces the selected text
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void StringGrid::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->accept();
+        return;
+    }
+    const QModelIndex before = currentIndex();
+    const QModelIndex hit = indexAt(event->position().toPoint());
+    QTableView::mousePressEvent(event);
+    // A second click on the current cell opens the editor there.
+    if (hit.isValid() && hit == before && currentIndex() == hit
+        && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
+        openEditor(EditorStart::SelectAll);
+}
+
+void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    mousePressEvent(event);
+}
+
+void StringGrid::mouseMoveEvent(QMouseEvent* event)
+{
+    // The press that opened the editor does not go on to select cells.
+    if (editorOpen()) {
+        event->accept();
+        return;
+    }
+    QTableView::mouseMoveEvent(event);
+}
+
+void StringGrid::rememberCurrent()
+{
+    remembered_ = currentCell();
+}
+
+void StringGrid::countsChanged(const vt::Shape& from, const vt::Shape& to)
+{
+    showHeaderRow();
+    if (from.colCount != to.colCount || from.fixedRows != to.fixedRows)
+        applyWidths();
+    if (from.fixedRows != to.fixedRows) {
+        placeCurrent(0, to.fixedRows, false);
+        toTopLeft();
+        return;
+    }
+    // A current cell beyond the new counts moves to the last column or row.
+    const int col = std::min(remembered_.x(), to.colCount - 1);
+    const int row = std::min(remembered_.y(), to.rowCount - 1);
+    placeCurrent(col, row, QPoint(col, row) != remembered_);
+}
+
+void StringGrid::tableWasReset(const ResetSummary& summary)
+{
+    showHeaderRow();
+    applyWidths();
+    const vt::Shape& now = table_.shape();
+    if (summary.fixedRowsChanged) {
+        placeCurrent(0, now.fixedRows, false);
+        toTopLeft();
+        return;
+    }
+    // Where the current cell would be after the counts went down to their
+    // lowest during the load and then up again.
+    int col = std::min(remembered_.x(), summary.lowestColCount - 1);
+    int row = std::min(remembered_.y(), summary.lowestRowCount - 1);
+    col = std::clamp(col, 0, now.colCount - 1);
+    row = std::clamp(row, now.fixedRows, now.rowCount - 1);
+    placeCurrent(col, row, true);
+}
+
+void StringGrid::placeCurrent(int col, int row, bool scroll)
+{
+    const QModelIndex target = model_->indexOfCell(col, row);
+    if (!target.isValid())
+        return;
+    // The selection collapses onto the current cell, which is also the anchor.
+    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    setCurrentIndex(target);
+    if (scroll)
+        scrollTo(target);
+}
+
+void StringGrid::toTopLeft()
+{
+    verticalScrollBar()->setValue(0);
+    horizontalScrollBar()->setValue(0);
+}
+
+void StringGrid::applyWidths()
+{
+    const int maximum = header_->maximumSectionSize();
+    const int fallback = sectionSizeFor(table_.DefaultColWidth(), maximum);
+    if (header_->defaultSectionSize() != fallback)
+        header_->setDefaultSectionSize(fallback);
+    const int columns = std::min(header_->count(), table_.ColCount());
+    for (int col = 0; col < columns; ++col) {
+        const int size = sectionSizeFor(table_.ColWidths(col), maximum);
+        if (header_->sectionSize(col) != size)
+            header_->resizeSection(col, size);
+    }
+}
+
+void StringGrid::showHeaderRow()
+{
+    header_->setVisible(table_.FixedRows() > 0);
+}
+
+void StringGrid::borderDragged(int column, int distance)
+{
+    runAction([&] {
+        const std::int64_t width = std::int64_t{table_.ColWidths(column)} + distance;
+        table_.SetColWidth(column, static_cast<int>(std::clamp<std::int64_t>(width, INT_MIN, INT_MAX)));
+    });
+}
+
+void StringGrid::connectEditor(CellEditor* line)
+{
+    connect(line, &CellEditor::closeRequested, this, &StringGrid::closeEditorAndStore);
+    connect(line, &CellEditor::moveRequested, this, &StringGrid::editorMove);
+    connect(line, &CellEditor::leaveRequested, this, &StringGrid::editorLeave);
+    connect(line, &CellEditor::focusLost, this, [this] { setFocus(); });
+}
+
+void StringGrid::editorMove(int key, Qt::KeyboardModifiers modifiers)
+{
+    CursorAction action = MoveDown;
+    switch (key) {
+    case Qt::Key_Up:
+        action = MoveUp;
+        break;
+    case Qt::Key_PageUp:
+        action = MovePageUp;
+        break;
+    case Qt::Key_PageDown:
+        action = MovePageDown;
+        break;
+    default:
+        break;
+    }
+    // At the first or last row the current cell cannot move: the editor stays.
+    const QModelIndex target = moveCursor(action, modifiers);
+    if (!target.isValid() || target.row() == currentIndex().row())
+        return;
+    closeEditorAndStore();
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QTableView::keyPressEvent(&press);
+}
+
+void StringGrid::editorLeave(bool forward)
+{
+    closeEditorAndStore();
+    setFocus(Qt::TabFocusReason);
+    QTableView::focusNextPrevChild(forward);
+}
+
+}  // namespace vt::ui

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QPoint>
+#include <QTableView>
+
+#include "table/cell_table.h"
+
+namespace vt::ui {
+
+class CellDelegate;
+class CellEditor;
+class CellTableModel;
+class HeaderRow;
+
+// The grid view of the cell table: the header row as the horizontal header
+// (while the table has one), no row header, every row 15 pixels high, column
+// widths taken from the table. Editing and moving follow the grid the users
+// of this program know: see keyPressEvent and mousePressEvent.
+class StringGrid : public QTableView {
+    Q_OBJECT
+
+public:
+    enum class EditorStart { CaretAtEnd, SelectAll };
+
+    explicit StringGrid(CellTable& table, QWidget* parent = nullptr);
+
+    CellTable& table() const { return table_; }
+    CellTableModel* cellModel() const { return model_; }
+    HeaderRow* headerRow() const { return header_; }
+
+    // The current cell as (column, row) of the table.
+    QPoint currentCell() const;
+    CellEditor* editor() const;
+    bool editorOpen() const { return editor() != nullptr; }
+
+    // Opens the editor on the current cell (if it is not open yet).
+    void openEditor(EditorStart start);
+    // Stores the editor's text into its cell once more and closes it.
+    void closeEditorAndStore();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    void rememberCurrent();
+    void countsChanged(const vt::Shape& from, const vt::Shape& to);
+    void tableWasReset(const ResetSummary& summary);
+    void placeCurrent(int col, int row, bool scroll);
+    void toTopLeft();
+    void applyWidths();
+    void showHeaderRow();
+    void borderDragged(int column, int distance);
+    void connectEditor(CellEditor* editor);
+    void editorMove(int key, Qt::KeyboardModifiers modifiers);
+    void editorLeave(bool forward);
+
+    CellTable& table_;
+    CellTableModel* model_;
+    HeaderRow* header_;
+    CellDelegate* delegate_;
+    QPoint remembered_;  // the current cell before the counts change
+};
+
+}  // namespace vt::ui

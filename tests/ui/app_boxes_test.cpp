@@ -1,0 +1,241 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "table/errors.h"
+#include "ui/app_title.h"
+#include "ui/error_box.h"
+#include "ui/failure.h"
+#include "ui/message_box.h"
+
+namespace {
+
+// What a box showed, taken while it was up.
+struct SeenBox {
+    bool seen = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttons;
+    bool okIsDefault = false;
+    bool okIsEscape = false;
+};
+
+// Runs `show`, which must bring up a modal message box; records the box and
+// closes it with `closeKey`.
+SeenBox whileBoxIsUp(const std::function<void()>& show, Qt::Key closeKey)
+{
+    SeenBox seen;
+    QTimer::singleShot(0, [&seen, closeKey] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.seen = true;
+        seen.title = box->windowTitle();
+        seen.text = box->text();
+        seen.icon = box->icon();
+        for (QAbstractButton* button : box->buttons())
+            seen.buttons << button->text();
+        if (box->buttons().size() == 1) {
+            seen.okIsDefault = box->defaultButton() == box->buttons().front();
+            seen.okIsEscape = box->escapeButton() == box->buttons().front();
+        }
+        QTest::keyClick(box, closeKey);
+    });
+    // A box left open would hang the test; this closes anything still up.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] {
+        if (QWidget* box = QApplication::activeModalWidget())
+            box->close();
+    });
+    guard.start(5000);
+    show();
+    return seen;
+}
+
+}  // namespace
+
+class AppBoxesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void titleRule_data();
+    void titleRule();
+    void errorText_data();
+    void errorText();
+    void helpTextBytes();
+    void aboutTextBytes();
+    void messageBox_data();
+    void messageBox();
+    void failureShownInErrorBoxAndProgramGoesOn();
+};
+
+void AppBoxesTest::titleRule_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("plain name") << "/usr/bin/vantor-types" << "vantor-types";
+    QTest::newRow("cut before the first of several dots")
+        << "/opt/x/Vantor.Types.bin" << "Vantor";
+    QTest::newRow("later letters lowered, first kept") << "/x/VANTOR-TYPES.EXE" << "Vantor-types";
+    QTest::newRow("small first letter stays small") << "/x/vANTOR" << "vantor";
+    QTest::newRow("dots in the folder do not count") << "/a.b/c.d/Editor" << "Editor";
+    QTest::newRow("digit first") << "/x/2TYPES.v1.2" << "2types";
+    QTest::newRow("cyrillic letters") << "/x/РЕДАКТОР.bin" << "Редактор";
+    QTest::newRow("no folder") << "Tool.sh" << "Tool";
+    QTest::newRow("name starting with a dot") << "/x/.hidden" << "";
+}
+
+void AppBoxesTest::titleRule()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, title);
+    QCOMPARE(vt::ui::titleFromExecutablePath(path), title);
+}
+
+void AppBoxesTest::errorText_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("letter gets a dot") << "'abc' is not a valid integer value"
+                                       << "'abc' is not a valid integer value.";
+    QTest::newRow("digit gets a dot") << "code 5" << "code 5.";
+    QTest::newRow("cyrillic letter gets a dot") << "Нет доступа" << "Нет доступа.";
+    QTest::newRow("slash (47) gets a dot") << "path/" << "path/.";
+    QTest::newRow("dot stays single") << "Готово." << "Готово.";
+    QTest::newRow("hyphen (45) unchanged") << "a -" << "a -";
+    QTest::newRow("closing parenthesis (41) unchanged") << "(x)" << "(x)";
+    QTest::newRow("apostrophe (39) unchanged") << "'x'" << "'x'";
+    QTest::newRow("space unchanged") << "a " << "a ";
+    QTest::newRow("line break unchanged") << "a\n" << "a\n";
+    QTest::newRow("empty stays empty") << "" << "";
+}
+
+void AppBoxesTest::errorText()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(vt::ui::errorBoxText(message), shown);
+}
+
+void AppBoxesTest::helpTextBytes()
+{
+    const QByteArray expected =
+        "Vantor Types v.1.1\n\r"
+        "\xD0\x92\xD1\x8B\xD0\xB1\xD0\xB8\xD1\x80\xD0\xB8\xD1\x82\xD0\xB5 "  // Выбирите
+        "\xD0\xBF\xD1\x83\xD1\x82\xD1\x8C \xD0\xBA \xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB\xD1\x83 "
+        "TShips.txt \xD0\xB2 \xD0\xBF\xD0\xB0\xD0\xBF\xD0\xBA\xD0\xB5 types\\\n\r"
+        "\xD0\x92\xD1\x8B\xD0\xB1\xD0\xB8\xD1\x80\xD0\xB8\xD1\x82\xD0\xB5 "
+        "\xD0\xBD\xD1\x83\xD0\xB6\xD0\xBD\xD1\x8B\xD0\xB9 "  // нужный
+        "\xD0\xB2\xD0\xB0\xD0\xB9\xD0\xBB "                  // вайл
+        "\xD0\xB4\xD0\xBB\xD1\x8F "
+        "\xD0\xB8\xD1\x81\xD0\xBF\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBB\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x8F "
+        "\xD0\xB2\xD0\xBE "
+        "\xD0\xB2\xD0\xBA\xD0\xBB\xD0\xB0\xD0\xB4\xD0\xBA\xD0\xB5 "
+        "\"\xD0\xA2\xD0\xB8\xD0\xBF\xD1\x8B\"\n\r"  // "Типы"
+        "\xD0\x98\xD1\x81\xD0\xBF\xD1\x80\xD0\xB0\xD0\xB2\xD1\x8C\xD1\x82\xD0\xB5 "
+        "\xD0\xBD\xD1\x83\xD0\xB6\xD0\xBD\xD1\x8B\xD0\xB5 "
+        "\xD0\xB7\xD0\xBD\xD0\xB0\xD1\x87\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x8F\n\r"
+        "\xD0\xA1\xD0\xBE\xD1\x85\xD1\x80\xD0\xB0\xD0\xBD\xD0\xB8\xD1\x82\xD0\xB5 "
+        "\xD0\xB8\xD0\xB7\xD0\xBC\xD0\xB5\xD0\xBD\xD0\xB5\xD0\xBD\xD0\xB8\xD1\x8F";
+    QCOMPARE(vt::ui::helpText().toUtf8(), expected);
+}
+
+void AppBoxesTest::aboutTextBytes()
+{
+    const QStringList lines = vt::ui::aboutText().split(QStringLiteral("\n\r"));
+    QCOMPARE(lines.size(), 10);
+    for (const QString& line : lines)
+        QVERIFY(!line.contains(u'\n') && !line.contains(u'\r'));
+    QCOMPARE(lines[0], QStringLiteral("Vantor Types v.1.2"));
+    QVERIFY(lines[1].isEmpty());
+    QVERIFY(lines[2].startsWith(QStringLiteral("Автор: ")));
+    QVERIFY(lines[3].startsWith(QStringLiteral("E-Mail: ")));
+    QVERIFY(lines[4].startsWith(QStringLiteral("ICQ: ")));
+    for (int contact = 2; contact <= 4; ++contact)
+        QVERIFY(lines[contact].size() > lines[contact].indexOf(u':') + 2);
+    QVERIFY(lines[5].isEmpty());
+    QCOMPARE(lines[6], QStringLiteral("Изменения в версии 1.2:"));
+    QCOMPARE(lines[8], QStringLiteral("Изменения в версии 1.1:"));
+
+    // The two change notes mix Latin into Cyrillic words; pin them by bytes.
+    QCOMPARE(lines[7].toUtf8(),
+             QByteArray("B\xD1\x81\xD0\xBF\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBB\xD0\xB5\xD0\xBD "  // Bсправлен
+                        "\xD0\xB1\xD0\xB0\xD0\xB3 c "  // баг, Latin c
+                        "\xD0\xBF\xD0\xBE\xD1\x8F\xD0\xB2\xD0\xBB\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB5\xD0\xBC "
+                        "\xD1\x81\xD0\xB8\xD0\xBC\xD0\xB2\xD0\xBE\xD0\xBB\xD0\xBE\xD0\xB2 "
+                        "\xD0\xBF\xD0\xB5\xD1\x80\xD0\xB5\xD0\xBD\xD0\xBE\xD1\x81\xD0\xB0 "
+                        "\xD0\xBF\xD1\x80\xD0\xB8 "
+                        "\xD1\x81\xD0\xBE\xD1\x85\xD1\x80\xD0\xB0\xD0\xBD\xD0\xB5\xD0\xBD\xD0\xB8\xD0\xB8"));
+    QCOMPARE(lines[9].toUtf8(),
+             QByteArray("B\xD1\x81\xD0\xBF\xD1\x80\xD0\xB0\xD0\xB2\xD0\xBB\xD0\xB5\xD0\xBD "
+                        "\xD0\xB1\xD0\xB0\xD0\xB3 \xD0\xB8 "  // баг и
+                        "\xD0\xBE\xD1\x82\xD0\xBA\xD1\x80\xD1\x8B\xD1\x82\xD0\xB8\xD0\xB5\xD0\xBC "
+                        "\xD1\x84\xD0\xB0\xD0\xB9\xD0\xBB\xD0\xBE\xD0\xB2 "
+                        "\xD1\x81 "  // Cyrillic с
+                        "\xD0\xB4\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xBD\xD1\x8B\xD0\xBC\xD0\xB8 "
+                        "\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xBA\xD0\xB0\xD0\xBC\xD0\xB8"));
+}
+
+void AppBoxesTest::messageBox_data()
+{
+    QTest::addColumn<bool>("about");
+    QTest::addColumn<int>("closeKey");
+    QTest::newRow("help, closed by Enter") << false << int(Qt::Key_Return);
+    QTest::newRow("about, closed by Escape") << true << int(Qt::Key_Escape);
+}
+
+void AppBoxesTest::messageBox()
+{
+    QFETCH(bool, about);
+    QFETCH(int, closeKey);
+
+    const SeenBox box = whileBoxIsUp(
+        [about] { about ? vt::ui::showAboutText(nullptr) : vt::ui::showHelpText(nullptr); },
+        Qt::Key(closeKey));
+
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, vt::ui::applicationTitle());
+    QCOMPARE(box.text, about ? vt::ui::aboutText() : vt::ui::helpText());
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, QStringList{QStringLiteral("OK")});
+    QVERIFY(box.okIsDefault);
+    QVERIFY(box.okIsEscape);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void AppBoxesTest::failureShownInErrorBoxAndProgramGoesOn()
+{
+    vt::ui::installErrorBox();
+    bool stoppedAtFailure = true;
+    bool nextActionRan = false;
+
+    const SeenBox box = whileBoxIsUp(
+        [&] {
+            vt::ui::runAction([&] {
+                throw vt::Error("'abc' is not a valid integer value");
+                stoppedAtFailure = false;
+            });
+            vt::ui::runAction([&] { nextActionRan = true; });
+        },
+        Qt::Key_Return);
+
+    vt::ui::setFailureHandler(nullptr);
+    QVERIFY(box.seen);
+    QCOMPARE(box.title, vt::ui::applicationTitle());
+    QCOMPARE(box.text, QStringLiteral("'abc' is not a valid integer value."));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons.size(), 1);
+    QVERIFY(stoppedAtFailure);
+    QVERIFY(nextActionRan);
+}
+
+QTEST_MAIN(AppBoxesTest)
+#include "app_boxes_test.moc"

@@ -1,0 +1,534 @@
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "table/cell_table.h"
+#include "table/temp_dir.h"
+#include "table/table_reader.h"
+#include "ui/cell_editor.h"
+#include "ui/cell_table_model.h"
+#include "ui/failure.h"
+#include "ui/header_row.h"
+#include "ui/string_grid.h"
+
+using vt::CellTable;
+using vt::ui::StringGrid;
+
+namespace {
+
+// A grid over its own table in a shown, active window, next to a line edit
+// that can take the focus away from it. Failures of actions are collected.
+struct GridBench {
+    GridBench()
+    {
+        grid = new StringGrid(table, &window);
+        grid->setGeometry(0, 0, 600, 300);
+        other = new QLineEdit(&window);
+        other->setGeometry(0, 310, 100, 20);
+        QWidget::setTabOrder(grid, other);
+        window.resize(620, 340);
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("window not active");
+        grid->setFocus();
+        vt::ui::setFailureHandler([this](const std::exception& e) { failures.push_back(e.what()); });
+    }
+    ~GridBench() { vt::ui::setFailureHandler(nullptr); }
+
+    void load(std::string_view bytes) { vt::LoadTableCR(table, bytes); }
+
+    QWidget* focus() const { return QApplication::focusWidget(); }
+    void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(focus(), key, modifiers);
+    }
+    // Types characters as a keyboard would, whatever the script.
+    void type(const QString& text)
+    {
+        for (const QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(focus(), &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(focus(), &release);
+        }
+    }
+    QPoint current() const { return grid->currentCell(); }
+    std::string cell(int col, int row) const { return std::string(table.Cells(col, row)); }
+    void click(int col, int row)
+    {
+        const QModelIndex index = grid->cellModel()->indexOfCell(col, row);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(index).center());
+    }
+    // Drags the right border of `col` in the header row by `distance` pixels.
+    void dragBorder(int col, int distance)
+    {
+        vt::ui::HeaderRow* header = grid->headerRow();
+        const int line = header->sectionViewportPosition(col) + header->sectionSize(col) - 1;
+        QWidget* port = header->viewport();
+        QTest::mousePress(port, Qt::LeftButton, {}, QPoint(line + 1, 5));
+        QTest::mouseMove(port, QPoint(line + 1 + distance, 5));
+        QTest::mouseRelease(port, Qt::LeftButton, {}, QPoint(line + 1 + distance, 5));
+    }
+
+    CellTable table;
+    QWidget window;
+    StringGrid* grid = nullptr;
+    QLineEdit* other = nullptr;
+    std::vector<std::string> failures;
+};
+
+constexpr std::string_view kThreeByThree = "a;b;c;\r\nd;e;f;\r\ng;h;i;\r\n";
+
+}  // namespace
+
+class GridTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void modelFollowsEveryKindOfChange();
+    void headerRowShowsColumnNumbersAndIsNotACell();
+    void withoutHeaderRowRowZeroIsAnOrdinaryRow();
+    void hiddenRowsShowTheirTextAgain();
+    void countChangeMovesCurrentCellAndClosesEditor();
+    void f2OpensWithCaretAtEnd();
+    void enterOpensWithAllSelectedAndCloses();
+    void typingOrBackspaceOpensAndApplies();
+    void escapeNeitherClosesNorUndoes();
+    void ctrlEnterInsertsCrLfDrawnOnOneLine();
+    void upDownCloseOnlyWhenTheyMove();
+    void caretKeysStayInTheEditor();
+    void clickOnCurrentCellOpensClickElsewhereCloses();
+    void tabLeavesTheGridAndStores();
+    void writeOfTheEditedCellReachesTheEditor();
+    void refusedCharactersChangeNothing();
+    void pasteKeepsCrLfAndRefusesWhatCannotBeStored();
+    void movingWithoutEditorAndShiftSelects();
+    void draggedWidthsFollowTheTable();
+    void draggedWidthKeptByReadTableLFDroppedByReadTableCR();
+    void widthZeroOrLessDrawsNoColumn();
+};
+
+void GridTest::modelFollowsEveryKindOfChange()
+{
+    GridBench b;
+    QAbstractItemModelTester tester(b.grid->cellModel(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    b.load(kThreeByThree);
+    QCOMPARE(b.grid->cellModel()->rowCount(), 3);
+    QCOMPARE(b.grid->cellModel()->columnCount(), 3);
+    b.table.SetRowCount(6);
+    b.table.SetColCount(5);
+    b.table.SetCells(1, 2, "x");
+    b.table.SetCells(1, 0, "header");
+    b.table.SetCells(40, 40, "hidden");
+    b.table.SetColCount(2);
+    b.table.SetRowCount(1);  // drops the header row
+    QCOMPARE(b.table.FixedRows(), 0);
+    QCOMPARE(b.grid->cellModel()->rowCount(), 1);
+    b.table.SetRowCount(3);
+    b.table.SetFixedRows(1);
+    b.table.ClearTable();
+    b.load("p;\r\n");
+    QCOMPARE(b.grid->cellModel()->data(b.grid->cellModel()->index(0, 0)).toString(), "p");
+}
+
+void GridTest::headerRowShowsColumnNumbersAndIsNotACell()
+{
+    GridBench b;
+    b.load(kThreeByThree);
+    auto* model = b.grid->cellModel();
+    QVERIFY(b.grid->horizontalHeader()->isVisible());
+    QVERIFY(b.grid->verticalHeader()->isHidden());
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), "2");
+    QCOMPARE(model->rowCount(), 3);  // rows 1 to 3; row 0 is the header
+    QCOMPARE(model->data(model->index(0, 0)).toString(), "a");
+    QCOMPARE(b.current(), QPoint(0, 1));
+
+    // Every row, the header row included, is 15 pixels and a grid line.
+    QCOMPARE(b.grid->horizontalHeader()->height(), 16);
+    QCOMPARE(b.grid->rowHeight(0), 16);
+
+    // A click on a header cell away from a border changes nothing.
+    b.click(1, 2);
+    QCOMPARE(b.current(), QPoint(1, 2));
+    QTest::mouseClick(b.grid->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(150, 5));
+    QCOMPARE(b.current(), QPoint(1, 2));
+    QCOMPARE(b.grid->selectionModel()->selectedIndexes().size(), 1);
+    QCOMPARE(b.table.ColWidths(1), 100);
+
+    // The header follows its cells.
+    b.table.SetCells(1, 0, "one");
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), "one");
+}
+
+void GridTest::withoutHeaderRowRowZeroIsAnOrdinaryRow()
+{
+    GridBench b;
+    b.load("a;b;\r\n");
+    b.click(1, 1);
+    b.table.SetRowCount(b.table.RowCount() - 1);  // "Удалить строку" from two rows
+    QCOMPARE(b.table.FixedRows(), 0);
+    QVERIFY(b.grid->horizontalHeader()->isHidden());
+    QCOMPARE(b.current(), QPoint(0, 0));
+    QCOMPARE(b.grid->cellModel()->data(b.grid->cellModel()->index(0, 1)).toString(), "1");
+
+    // Row 0 can be edited now.
+    b.type("x");
+    QVERIFY(b.grid->editorOpen());
+    QCOMPARE(b.cell(0, 0), "x");
+    b.key(Qt::Key_Return);
+
+    // More rows come back below it; the header does not.
+    b.table.SetRowCount(3);
+    QCOMPARE(b.table.FixedRows(), 0);
+    QVERIFY(b.grid->horizontalHeader()->isHidden());
+    QCOMPARE(b.grid->cellModel()->rowCount(), 3);
+    QCOMPARE(b.grid->cellModel()->data(b.grid->cellModel()->index(1, 1)).toString(), "b");
+
+    // The next load makes row 0 the header again, current cell at row 1.
+    b.click(1, 2);
+    b.load("p;q;\r\n");
+    QCOMPARE(b.table.FixedRows(), 1);
+    QVERIFY(b.grid->horizontalHeader()->isVisible());
+    QCOMPARE(b.current(), QPoint(0, 1));
+    QCOMPARE(b.grid->verticalScrollBar()->value(), 0);
+}
+
+void GridTest::hiddenRowsShowTheirTextAgain()
+{
+    GridBench b;
+    b.load("r1;\r\nr2;\r\nr3;\r\nr4;\r\n");
+    b.table.SetRowCount(b.table.RowCount() - 1);
+    QCOMPARE(b.grid->cellModel()->rowCount(), 3);
+    b.table.SetRowCount(b.table.RowCount() + 1);
+    const auto* model = b.grid->cellModel();
+    QCOMPARE(model->data(model->index(3, 0)).toString(), "r4");
+}
+
+void GridTest::countChangeMovesCurrentCellAndClosesEditor()
+{
+    GridBench b;
+    b.load(kThreeByThree);
+    b.click(2, 3);
+    b.key(Qt::Key_F2);
+    b.type("Z");
+    QVERIFY(b.grid->editorOpen());
+
+    // A row added below leaves the current cell and its editor alone.
+    b.table.SetRowCount(5);
+    QVERIFY(b.grid->editorOpen());
+    QCOMPARE(b.current(), QPoint(2, 3));
+
+    // Taking away the rows up to the current one moves it to the last row
+    // and closes the editor, with the typed text stored.
+    b.table.SetRowCount(3);
+    QVERIFY(!b.grid->editorOpen());
+    QCOMPARE(b.current(), QPoint(2, 2));
+    QCOMPARE(b.cell(2, 3), "iZ");
+    QCOMPARE(b.grid->selectionModel()->selectedIndexes().size(), 1);
+
+    b.table.SetColCount(1);
+    QCOMPARE(b.current(), QPoint(0, 2));
+}
+
+void GridTest::f2OpensWithCaretAtEnd()
+{
+    GridBench b;
+    b.load("abc;\r\n");
+    b.key(Qt::Key_F2);
+    QVERIFY(b.grid->editorOpen());
+    vt::ui::CellEditor* editor = b.grid->editor();
+    QCOMPARE(editor->text(), "abc");
+    QVERIFY(!editor->hasSelectedText());
+    QCOMPARE(editor->cursorPosition(), 3);
+    b.type("d");
+    QCOMPARE(b.cell(0, 1), "abcd");  // stored while typing
+}
+
+void GridTest::enterOpensWithAllSelectedAndCloses()
+{
+    GridBench b;
+    b.load("abc;\r\n");
+    b.key(Qt::Key_Return);
+    QVERIFY(b.grid->editorOpen());
+    QCOMPARE(b.grid->editor()->selectedText(), "abc");
+    b.type("q");
+    QCOMPARE(b.cell(0, 1), "q");
+    b.key(Qt::Key_Return);
+    QVERIFY(!b.grid->editorOpen());
+    QCOMPARE(b.cell(0, 1), "q");
+    QCOMPARE(b.current(), QPoint(0, 1));
+    QCOMPARE(b.focus(), b.grid);
+}
+
+void GridTest::typingOrBackspaceOpensAndApplies()
+{
+    GridBench b;
+    b.load("abc;def;\r\n");
+    b.type(QString::fromUtf8("Ж"));
+    QVERIFY(b.grid->editorOpen());
+    QCOMPARE(b.cell(0, 1), "\xC6");
+    b.key(Qt::Key_Return);
+
+    b.key(Qt::Key_Right);
+    b.key(Qt::Key_Backspace);
+    QVERIFY(b.grid->editorOpen());
+    QCOMPARE(b.cell(1, 1), "");
+    QCOMPARE(b.grid->editor()->text(), "");
+}
+
+void GridTest::escapeNeitherClosesNorUndoes()
+{
+    GridBench b;
+    b.load("abc;\r\n");
+    b.type("xy");
+    b.key(Qt::Key_Escape);
+    QVERIFY(b.grid->editorOpen());
+    QCOMPARE(b.grid->editor()->text(), "xy");
+    QCOMPARE(b.cell(0, 1), "xy");
+    b.key(Qt::Key_Return);
+    b.key(Qt::Key_Escape);  // nor does it anything without the editor
+    QVERIFY(!b.grid->editorOpen());
+    QCOMPARE(b.cell(0, 1), "xy");
+}
+
+void GridTest::ctrlEnterInsertsCrLfDrawnOnOneLine()
+{
+    GridBench b;
+    b.load("ab;\r\n");
+    b.key(Qt::Key_F2);
+    b.key(Qt::Key_Left);
+    b.key(Qt::Key_Return, Qt::ControlModifier);
+    QVERIFY(b.grid->editorOpen());
+    QCOMPARE(b.cell(0, 1), "a\r\nb");
+    b.key(Qt::Key_Return);
+    QCOMPARE(b.cell(0, 1), "a\r\nb");
+    const auto* model = b.grid->cellModel();
+    QCOMPARE(model->data(model->index(0, 0)).toString(), QString::fromUtf8("a\u240D\u240Ab"));
+}
+
+void GridTest::upDownCloseOnlyWhenTheyMove()
+{
+    GridBench b;
+    b.load(kThreeByThree);
+    // At the first row Up cannot move: the editor stays open.
+    b.type("1");
+    b.key(Qt::Key_Up);
+    QVERIFY(b.grid->editorOpen());
+    QCOMPARE(b.current(), QPoint(0, 1));
+
+    b.key(Qt::Key_Down);
+    QVERIFY(!b.grid->editorOpen());
+    QCOMPARE(b.current(), QPoint(0, 2));
+    QCOMPARE(b.cell(0, 1), "1");
+
+    b.type("2");
+    b.key(Qt::Key_PageDown);
+    QVERIFY(!b.grid->editorOpen());
+    QCOMPARE(b.current(), QPoint(0, 3));
+    QCOMPARE(b.cell(0, 2), "2");
+
+    b.type("3");
+    b.key(Qt::Key_Down);  // the last row
+    QVERIFY(b.grid->editorOpen());
+    b.key(Qt::Key_PageUp);
+    QVERIFY(!b.grid->editorOpen());
+    QCOMPARE(b.current(), QPoint(0, 1));
+    QCOMPARE(b.cell(0, 3), "3");
+}
+
+void GridTest::caretKeysStayInTheEditor()
+{
+    GridBench b;
+    b.load("abc;def;\r\n");
+    b.key(Qt::Key_F2);
+    vt::ui::CellEditor* editor = b.grid->editor();
+    b.key(Qt::Key_Home);
+    QCOMPARE(editor->cursorPosition(), 0);
+    b.key(Qt::Key_Right);
+    QCOMPARE(editor->cursorPosition(), 1);
+    b.key(Qt::Key_End);
+    b.key(Qt::Key_Left);
+    QCOMPARE(editor->cursorPosition(), 2);
+    QVERIFY(b.grid->editorOpen());
+    QCOMPARE(b.current(), QPoint(0, 1));
+}
+
+void GridTest::clickOnCurrentCellOpensClickElsewhereCloses()
+{
+    GridBench b;
+    b.load(kThreeByThree);
+    b.click(1, 2);
+    QVERIFY(!b.grid->editorOpen());
+    QCOMPARE(b.current(), QPoint(1, 2));
+    b.click(1, 2);
+    QVERIFY(b.grid->editorOpen());
+    QCOMPARE(b.grid->editor()->selectedText(), "e");
+    b.type("E");
+    b.click(2, 3);
+    QVERIFY(!b.grid->editorOpen());
+    QCOMPARE(b.current(), QPoint(2, 3));
+    QCOMPARE(b.cell(1, 2), "E");
+}
+
+void GridTest::tabLeavesTheGridAndStores()
+{
+    GridBench b;
+    b.load(kThreeByThree);
+    b.key(Qt::Key_Tab);
+    QCOMPARE(b.focus(), b.other);
+    QCOMPARE(b.current(), QPoint(0, 1));  // Tab does not move between cells
+
+    b.grid->setFocus();
+    b.type("t");
+    b.key(Qt::Key_Tab);
+    QCOMPARE(b.focus(), b.other);
+    QVERIFY(!b.grid->editorOpen());
+    QCOMPARE(b.cell(0, 1), "t");
+
+    // Any other way the focus leaves the grid closes the editor too.
+    b.grid->setFocus();
+    b.type("u");
+    QTest::mouseClick(b.other, Qt::LeftButton);
+    QVERIFY(!b.grid->editorOpen());
+    QCOMPARE(b.cell(0, 1), "u");
+}
+
+void GridTest::writeOfTheEditedCellReachesTheEditor()
+{
+    GridBench b;
+    b.load("abc;\r\n");
+    b.key(Qt::Key_F2);
+    b.table.SetCells(0, 1, "\xC0\xC1");
+    QCOMPARE(b.grid->editor()->text(), QString::fromUtf8("АБ"));
+}
+
+void GridTest::refusedCharactersChangeNothing()
+{
+    GridBench b;
+    b.load("abc;\r\n");
+    b.type(QString::fromUtf8("中"));
+    QVERIFY(!b.grid->editorOpen());
+    QCOMPARE(b.cell(0, 1), "abc");
+
+    b.key(Qt::Key_F2);
+    b.type(QString::fromUtf8("é中€"));
+    QCOMPARE(b.grid->editor()->text(), QString::fromUtf8("abc€"));
+    QCOMPARE(b.cell(0, 1), "abc\x88");
+
+    // Nor can anything else bring such a character in.
+    b.grid->editor()->insert(QString::fromUtf8("😀"));
+    QCOMPARE(b.cell(0, 1), "abc\x88");
+    QVERIFY(b.failures.empty());
+}
+
+void GridTest::pasteKeepsCrLfAndRefusesWhatCannotBeStored()
+{
+    GridBench b;
+    b.load("abc;\r\n");
+    QGuiApplication::clipboard()->setText(QStringLiteral("x\r\ny"));
+    b.key(Qt::Key_F2);
+    b.key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(b.cell(0, 1), "abcx\r\ny");
+
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("ok 中"));
+    b.key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(b.failures.size(), std::size_t{1});
+    QVERIFY(QString::fromStdString(b.failures[0]).contains(QString::fromUtf8("«中»")));
+    QCOMPARE(b.cell(0, 1), "abcx\r\ny");
+    QVERIFY(b.grid->editorOpen());
+}
+
+void GridTest::movingWithoutEditorAndShiftSelects()
+{
+    GridBench b;
+    b.load(kThreeByThree);
+    b.key(Qt::Key_Up);  // the header row is out of reach
+    QCOMPARE(b.current(), QPoint(0, 1));
+    b.key(Qt::Key_End);
+    QCOMPARE(b.current(), QPoint(2, 1));
+    b.key(Qt::Key_Home);
+    QCOMPARE(b.current(), QPoint(0, 1));
+    b.key(Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(b.current(), QPoint(2, 3));
+    b.key(Qt::Key_Left, Qt::ShiftModifier);
+    b.key(Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(b.current(), QPoint(1, 2));
+    QCOMPARE(b.grid->selectionModel()->selectedIndexes().size(), 4);
+    b.key(Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(b.current(), QPoint(0, 1));
+    QCOMPARE(b.grid->selectionModel()->selectedIndexes().size(), 1);
+    QVERIFY(!b.grid->editorOpen());
+}
+
+void GridTest::draggedWidthsFollowTheTable()
+{
+    GridBench b;
+    b.load(kThreeByThree);
+    auto* header = b.grid->horizontalHeader();
+    b.dragBorder(1, 50);
+    QCOMPARE(b.table.ColWidths(1), 150);
+    QCOMPARE(header->sectionSize(1), 151);  // and its grid line
+    QCOMPARE(b.table.ColWidths(0), 100);
+
+    // A width below 2 is ignored.
+    b.dragBorder(1, -149);
+    QCOMPARE(b.table.ColWidths(1), 150);
+    b.dragBorder(1, -148);
+    QCOMPARE(b.table.ColWidths(1), 2);
+
+    // A new default width drops every dragged one.
+    b.table.SetDefaultColWidth(70);
+    QCOMPARE(header->sectionSize(1), 71);
+    QCOMPARE(header->sectionSize(2), 71);
+
+    // Without a header row no border can be dragged.
+    b.table.SetRowCount(1);
+    QVERIFY(header->isHidden());
+}
+
+void GridTest::draggedWidthKeptByReadTableLFDroppedByReadTableCR()
+{
+    GridBench b;
+    vt::test::TempDir dir;
+    const std::string file = dir.file("TShips.txt");
+    vt::test::writeBytes(file, kThreeByThree);
+    vt::ReadTableCR(b.table, file);
+    b.dragBorder(1, 30);
+    b.dragBorder(2, 20);
+    QCOMPARE(b.table.ColWidths(1), 130);
+
+    vt::ReadTableLF(b.table, file);
+    QCOMPARE(b.table.ColWidths(1), 130);
+    QCOMPARE(b.table.ColWidths(2), 120);
+    QCOMPARE(b.grid->horizontalHeader()->sectionSize(1), 131);
+
+    vt::ReadTableCR(b.table, file);
+    QCOMPARE(b.table.ColWidths(1), 100);
+    QCOMPARE(b.table.ColWidths(2), 100);
+    QCOMPARE(b.grid->horizontalHeader()->sectionSize(1), 101);
+}
+
+void GridTest::widthZeroOrLessDrawsNoColumn()
+{
+    GridBench b;
+    b.load(kThreeByThree);
+    b.table.SetDefaultColWidth(0);
+    QCOMPARE(b.grid->horizontalHeader()->sectionSize(0), 0);
+    b.table.SetDefaultColWidth(-40);
+    QCOMPARE(b.table.DefaultColWidth(), -40);
+    QCOMPARE(b.grid->horizontalHeader()->length(), 0);
+    b.table.SetDefaultColWidth(1);
+    QCOMPARE(b.grid->horizontalHeader()->sectionSize(2), 2);
+}
+
+QTEST_MAIN(GridTest)
+#include "grid_test.moc"

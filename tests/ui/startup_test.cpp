@@ -1,0 +1,93 @@
+#include <QFileDialog>
+#include <QTimer>
+#include <QtTest>
+
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+#include "ui/open_dialog.h"
+
+using vt::ui::TForm1;
+using vt::ui::TOKBottomDlg;
+
+namespace {
+
+// Counts the showings of the file dialog and cancels each one after `openMs`,
+// as a user who looks and then presses "Cancel".
+class DialogWatch : public QObject {
+public:
+    DialogWatch(QFileDialog* dialog, int openMs) : dialog_(dialog), openMs_(openMs)
+    {
+        dialog->installEventFilter(this);
+    }
+
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == dialog_ && event->type() == QEvent::Show) {
+            ++shown;
+            QTimer::singleShot(openMs_, dialog_, [this] { dialog_->reject(); });
+        }
+        return false;
+    }
+
+private:
+    QFileDialog* dialog_;
+    int openMs_;
+};
+
+}  // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void timerOpensTheFileDialogOnce();
+    void timerLeavesTheDialogOfOpenAlone();
+};
+
+void StartupTest::timerOpensTheFileDialogOnce()
+{
+    TForm1 form;
+    TOKBottomDlg prompt(form);
+    form.setPrompt(&prompt);
+    DialogWatch watch(form.OpenDialog1, 200);
+    form.show();
+
+    QTRY_COMPARE_WITH_TIMEOUT(watch.shown, 1, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.fileDialogOpen(), 2000);
+    QVERIFY(!prompt.Timer1->isActive());
+
+    // Cancelled, it does not come back by itself.
+    QTest::qWait(1300);
+    QCOMPARE(watch.shown, 1);
+    QVERIFY(!prompt.isVisible());
+}
+
+void StartupTest::timerLeavesTheDialogOfOpenAlone()
+{
+    TForm1 form;
+    TOKBottomDlg prompt(form);
+    form.setPrompt(&prompt);
+    // Open for longer than the timer's second, so the timer fires meanwhile.
+    DialogWatch watch(form.OpenDialog1, 1600);
+    form.show();
+
+    QTimer::singleShot(0, &form, [&form] { form.N2Click(); });  // "Открыть" at once
+    // After the timer's turn, the first dialog must still be the open one.
+    bool stillOpenAfterTimer = false;
+    QTimer::singleShot(1400, &form, [&] {
+        stillOpenAfterTimer = form.fileDialogOpen() && form.OpenDialog1->isVisible();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(watch.shown, 1, 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!form.fileDialogOpen(), 4000);
+    QVERIFY(!prompt.Timer1->isActive());
+    QVERIFY(stillOpenAfterTimer);
+
+    QTest::qWait(1300);
+    QCOMPARE(watch.shown, 1);
+}
+
+QTEST_MAIN(StartupTest)
+#include "startup_test.moc"
