@@ -1,8 +1,10 @@
 # Debian packages that the project needs, and a helper that installs the
 # missing ones. Sourced by run.sh and test.sh.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev xvfb xauth xdotool x11-apps fonts-dejavu-core)
-RUN_PACKAGES=(xvfb xauth fonts-dejavu-core)
+# Configuring the project also finds the test and benchmark libraries.
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libbenchmark-dev)
+# The editor's fonts, Qt's own texts in Russian, and a virtual display.
+RUN_PACKAGES=(fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n xvfb xauth)
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" xdotool x11-apps)
 # clang with libFuzzer and its sanitizer runtimes, for scripts/fuzz.sh.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 
@@ -19,6 +21,6 @@ install_missing() {
         local sudo=()
         [ "$(id -u)" -eq 0 ] || sudo=(sudo)
         "${sudo[@]}" apt-get update -q
-        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -q "${missing[@]}"
     fi
 }

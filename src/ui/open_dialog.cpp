@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFile>
+#include <QLineEdit>
 
 #include "ui/failure.h"
 
@@ -22,6 +25,11 @@ OpenDialog::OpenDialog(QWidget* parent, std::function<void(const std::string& pa
     // Raised by accept() before the dialog closes, and only for a name the
     // dialog takes (a typed folder just opens that folder).
     connect(this, &QFileDialog::fileSelected, this, [this](const QString& path) {
+        // The name box's completion list would outlive the dialog and take
+        // the next key typed into the main window.
+        if (auto* nameBox = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            if (QCompleter* completer = nameBox->completer())
+                completer->popup()->hide();
         const std::string bytes = QFile::encodeName(path).toStdString();
         runAction([&] { accepted_(bytes); });
     });
