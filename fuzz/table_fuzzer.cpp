@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -18,56 +16,14 @@
 #include "table/table_reader.h"
 #include "table/table_writer.h"
 
+#include "reference_table.h"
+
 namespace {
 
 using vt::CellTable;
-
-void check(bool ok, const char* what, int col = -1, int row = -1)
-{
-    if (ok)
-        return;
-    std::fprintf(stderr, "table_fuzzer: %s (column %d, row %d)\n", what, col, row);
-    std::abort();
-}
-
-using Rows = std::vector<std::vector<std::string>>;
-
-// The format read one byte at a time: CR LF, a lone CR and a lone LF each end
-// a line, a last line without a line end is a line, ';' ends a field and text
-// after a line's last ';' is one more field.
-Rows referenceRows(std::string_view bytes)
-{
-    Rows rows;
-    std::vector<std::string> fields;
-    std::string field;
-    bool lineOpen = false;
-    auto endLine = [&] {
-        if (!field.empty())
-            fields.push_back(field);
-        rows.push_back(fields);
-        fields.clear();
-        field.clear();
-        lineOpen = false;
-    };
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            endLine();
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else if (c == ';') {
-            fields.push_back(field);
-            field.clear();
-            lineOpen = true;
-        } else {
-            field.push_back(c);
-            lineOpen = true;
-        }
-    }
-    if (lineOpen)
-        endLine();
-    return rows;
-}
+using vt::fuzz::check;
+using vt::fuzz::Rows;
+using vt::fuzz::referenceRows;
 
 void checkAgainstReference(const CellTable& table, const Rows& rows)
 {
@@ -86,6 +42,21 @@ void checkAgainstReference(const CellTable& table, const Rows& rows)
         }
     }
 }
+
+// A load tells its observer once, at its end, and nothing else.
+class CountingObserver : public vt::TableObserver {
+public:
+    void tableAboutToReset() override { ++aboutToReset; }
+    void tableReset(const vt::ResetSummary&) override { ++reset; }
+    void shapeAboutToChange(const vt::Shape&, const vt::Shape&) override { ++other; }
+    void shapeChanged(const vt::Shape&, const vt::Shape&) override { ++other; }
+    void cellChanged(int, int) override { ++other; }
+    void widthsChanged() override { ++other; }
+
+    int aboutToReset = 0;
+    int reset = 0;
+    int other = 0;
+};
 
 // The header of column numbers, one fixed row and at least one data row.
 void checkShape(const CellTable& table)
@@ -145,7 +116,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         size == 0 ? std::string_view() : std::string_view(reinterpret_cast<const char*>(data), size);
 
     CellTable cr;
+    CountingObserver observer;
+    cr.setObserver(&observer);
     vt::LoadTableCR(cr, bytes);
+    check(observer.aboutToReset == 1 && observer.reset == 1 && observer.other == 0,
+          "a load did not notify exactly once");
+    cr.setObserver(nullptr);
     checkShape(cr);
     checkCells(cr);
     checkAgainstReference(cr, referenceRows(bytes));
@@ -154,6 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CellTable lf;
     vt::LoadTableLF(lf, bytes);
     checkShape(lf);
+    checkCells(lf);
     check(lf.ColCount() == cr.ColCount(), "the loads differ in ColCount");
     checkSameCells(cr, lf, "the loads differ");
 
