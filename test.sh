@@ -9,3 +9,8 @@ build_dir=${BUILD_DIR:-build}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build_dir" --parallel "$(nproc)"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
+
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer, then
+# a bounded run of the fuzzers over the readers and the cell store.
+./scripts/sanitize.sh
+./scripts/fuzz.sh

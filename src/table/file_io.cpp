@@ -222,6 +222,10 @@ void replaceFile(const std::string& path, std::string_view bytes)
         if (S_ISDIR(st.st_mode))
             fail("Не удалось записать файл", path, EISDIR);
         mode = st.st_mode & 07777;
+        // The rename needs only the folder's permission; a file that its owner
+        // made read-only is still refused, as writing into it would be.
+        if (::access(target.c_str(), W_OK) != 0)
+            fail("Не удалось записать файл", path, errno);
         // Waits for no one: a file that another copy of the editor is reading
         // or writing is reported as busy.
         lock.reset(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
@@ -253,7 +257,8 @@ bool copyIfAbsent(const std::string& from, const std::string& to)
         const int error = errno;
         if (isMissing(error))
             return false;
-        throw Error("Не удалось создать резервную копию " + quoted(to) + ": " + busyReason(error));
+        throw Error("Не удалось создать резервную копию " + quoted(to) + ": не удалось прочитать "
+                    + quoted(from) + ": " + busyReason(error));
     }
     Fd source(raw);
     std::string bytes;

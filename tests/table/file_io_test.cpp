@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -16,6 +15,7 @@
 #include "table/errors.h"
 #include "table/table_reader.h"
 #include "table/table_writer.h"
+#include "forked_child.h"
 #include "temp_dir.h"
 
 namespace vt {
@@ -116,36 +116,37 @@ TEST(WriteTableFailure, AFailedBackupWritesNothing)
     EXPECT_EQ(entryCount(dir.path()), 1);
 }
 
-// Root writes into any folder, so the read-only folder is tried as an
-// ordinary user in a child process.
-TEST(WriteTableFailure, AReadOnlyFolderIsReportedAndTheFileKept)
+// Root writes through any permission bits, so these run as an ordinary user.
+TEST(WriteTableFailure, AReadOnlyFolderOrFileIsReportedAndTheFileKept)
 {
-    test::TempDir dir;
-    const std::string file = dir.file("TShips.txt");
-    test::writeBytes(file, "old;\r\n");
-    ::chmod(file.c_str(), 0644);
-    ::chmod(dir.path().c_str(), 0555);
-
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(3);
-        try {
-            CellTable table;
-            WriteTable(edited(table), file, file + ".old", false);
-            ::_exit(1);
-        } catch (const Error& e) {
-            ::_exit(std::string(e.what()).find(file) != std::string::npos ? 0 : 2);
+    for (const bool readOnlyFile : {false, true}) {
+        test::TempDir dir;
+        const std::string file = dir.file("TShips.txt");
+        test::writeBytes(file, "old;\r\n");
+        if (readOnlyFile) {
+            // The folder is the user's own and writable; only the file is not.
+            ::chown(dir.path().c_str(), 65534, 65534);
+            ::chown(file.c_str(), 65534, 65534);
+            ::chmod(file.c_str(), 0444);
+        } else {
+            ::chmod(file.c_str(), 0644);
+            ::chmod(dir.path().c_str(), 0555);
         }
+        const std::string outcome = test::runInChild({.unprivileged = true}, [&] {
+            try {
+                CellTable table;
+                WriteTable(edited(table), file, file + ".old", true);
+                return std::string("saved");
+            } catch (const Error& e) {
+                return std::string(e.what());
+            }
+        });
+        ::chmod(dir.path().c_str(), 0755);
+        EXPECT_NE(outcome.find(file), std::string::npos) << outcome;
+        EXPECT_NE(outcome.find("Permission denied"), std::string::npos) << outcome;
+        EXPECT_EQ(test::readBytes(file), "old;\r\n");
+        EXPECT_EQ(entryCount(dir.path()), readOnlyFile ? 2 : 1) << "only a backup may appear";
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ::chmod(dir.path().c_str(), 0755);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no failure, 2: message without the file, 3: no user";
-    EXPECT_EQ(test::readBytes(file), "old;\r\n");
-    EXPECT_EQ(entryCount(dir.path()), 1);
 }
 
 TEST(CopyIfAbsent, CopiesBytesAndModeOnlyWhenTheBackupIsMissing)
