@@ -41,4 +41,4 @@ for target in table_fuzzer edit_fuzzer; do
         exit 1
     fi
 done
-echo "fuzz: no finding"
+echo "fuzz: 2 passed, 0 failed"

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QValidator>
 
+#include <limits>
+
 #include "table/errors.h"
 #include "ui/cp1251.h"
 #include "ui/failure.h"
@@ -45,6 +47,8 @@ bool isTypedCharacter(const QKeyEvent* event)
 CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent)
 {
     setObjectName(QStringLiteral("InplaceEditor"));
+    // A cell has no length limit; QLineEdit would cut its text at 32767.
+    setMaxLength(std::numeric_limits<int>::max());
     setFrame(false);
     setAcceptDrops(false);
     setValidator(new Cp1251Validator(this));
@@ -134,6 +138,17 @@ void CellEditor::contextMenuEvent(QContextMenuEvent* event)
                 [this] { runAction([this] { pasteFrom(QClipboard::Clipboard); }); });
     }
     menu->popup(event->globalPos());
+}
+
+void CellEditor::hideEvent(QHideEvent* event)
+{
+    // Closed while its window is not active (a load from the save prompt):
+    // the window would otherwise keep this editor as the widget to focus
+    // when it is active again, and pass the focus on to the width box.
+    // A window that hides with the editor in it is left alone.
+    if (isHidden() && !hasFocus() && window()->focusWidget() == this)
+        emit focusLost();
+    QLineEdit::hideEvent(event);
 }
 
 bool CellEditor::focusNextPrevChild(bool /*next*/)

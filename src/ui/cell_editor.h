@@ -26,7 +26,8 @@ signals:
     void moveRequested(int key, Qt::KeyboardModifiers modifiers);
     // Tab or Shift+Tab.
     void leaveRequested(bool forward);
-    // The editor was hidden while it had the focus.
+    // The editor was hidden while it had the focus, or while it was the
+    // widget its inactive window would focus.
     void focusLost();
 
 protected:
@@ -34,6 +35,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 };
 
