@@ -1,5 +1,6 @@
 #include "ui/cell_table_model.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "ui/cp1251.h"
@@ -39,7 +40,11 @@ QVariant CellTableModel::data(const QModelIndex& index, int role) const
     const std::string_view text = table_.Cells(index.column(), tableRow(index.row()));
     switch (role) {
     case Qt::DisplayRole:
-        return displayCp1251(text);
+        // Every character is at least a pixel wide, so no more of a long
+        // field than the column's width can show; drawing all of a megabyte
+        // field would make every repaint slow.
+        return displayCp1251(text.substr(0, static_cast<std::size_t>(
+                                                std::max(table_.ColWidths(index.column()), 0)) + 1));
     case Qt::EditRole:
         return decodeCp1251(text);
     default:
