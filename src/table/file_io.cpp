@@ -214,6 +214,11 @@ std::optional<std::string> readWholeFile(const std::string& path)
 
 void replaceFile(const std::string& path, std::string_view bytes)
 {
+    replaceFile(path, [bytes](const auto& put) { put(bytes); });
+}
+
+void replaceFile(const std::string& path, const ContentWriter& content)
+{
     const std::string target = resolveTarget(path);
     mode_t mode = newFileMode();
     Fd lock;
@@ -238,7 +243,14 @@ void replaceFile(const std::string& path, std::string_view bytes)
     TempFile temp(target);
     if (!temp.ok())
         fail("Не удалось записать файл", path, errno);
-    if (!writeAll(temp.fd(), bytes) || ::fchmod(temp.fd(), mode) != 0 || ::fsync(temp.fd()) != 0)
+    int writeError = 0;
+    content([&](std::string_view piece) {
+        if (writeError == 0 && !writeAll(temp.fd(), piece))
+            writeError = errno;
+    });
+    if (writeError != 0)
+        fail("Не удалось записать файл", path, writeError);
+    if (::fchmod(temp.fd(), mode) != 0 || ::fsync(temp.fd()) != 0)
         fail("Не удалось записать файл", path, errno);
     if (!temp.close())
         fail("Не удалось записать файл", path, errno);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,9 +12,14 @@ namespace vt {
 // exists but cannot be opened, locked or read.
 std::optional<std::string> readWholeFile(const std::string& path);
 
-// Replaces `path` with `bytes` through a new file in the same folder that is
-// renamed over it, keeping the old file's permission bits. The old file stays
-// whole when anything fails. Throws vt::Error naming the file and the reason.
+// Hands the new content of a file to `put`, piece by piece.
+using ContentWriter = std::function<void(const std::function<void(std::string_view)>& put)>;
+
+// Replaces `path` with what `content` puts, through a new file in the same
+// folder that is renamed over it, keeping the old file's permission bits. The
+// old file stays whole when anything fails. Throws vt::Error naming the file
+// and the reason.
+void replaceFile(const std::string& path, const ContentWriter& content);
 void replaceFile(const std::string& path, std::string_view bytes);
 
 // Copies `from` to `to` unless `to` exists. Returns false, doing nothing, when

@@ -45,30 +45,36 @@ void appendRow(const CellTable& table, int row, std::string& out)
 
 }  // namespace
 
+void WriteTableText(const CellTable& table, std::size_t pieceSize,
+                    const std::function<void(std::string_view)>& put)
+{
+    std::string piece;
+    piece.reserve(pieceSize);
+    for (int row = 1; row < table.RowCount(); ++row) {
+        appendRow(table, row, piece);
+        piece.append("\r\n");
+        if (piece.size() >= pieceSize) {
+            put(piece);
+            piece.clear();
+        }
+    }
+    if (!piece.empty())
+        put(piece);
+}
+
 std::string TableText(const CellTable& table)
 {
-    std::size_t estimate = 0;
-    for (int row = 1; row < table.RowCount(); ++row) {
-        if (const PackedRow* packed = table.packedRow(row))
-            estimate += packed->raw.size();
-        estimate += 2;
-    }
-    std::string out;
-    out.reserve(estimate);
-    for (int row = 1; row < table.RowCount(); ++row) {
-        appendRow(table, row, out);
-        out.append("\r\n");
-    }
-    return out;
+    std::string text;
+    WriteTableText(table, 1 << 16, [&](std::string_view piece) { text.append(piece); });
+    return text;
 }
 
 void WriteTable(const CellTable& table, const std::string& path, const std::string& backupPath,
                 bool backup)
 {
-    const std::string text = TableText(table);
     if (backup)
         copyIfAbsent(path, backupPath);
-    replaceFile(path, text);
+    replaceFile(path, [&table](const auto& put) { WriteTableText(table, 1 << 20, put); });
 }
 
 }  // namespace vt

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace vt {
 
@@ -10,6 +13,10 @@ class CellTable;
 // field followed by ';', each row by CR LF. An empty cell adds ';' only when a
 // later cell of its row holds text, so every field keeps its column.
 std::string TableText(const CellTable& table);
+// The same text, handed to `put` in pieces of about `pieceSize` bytes, so a
+// large table is written without a second copy of it in memory.
+void WriteTableText(const CellTable& table, std::size_t pieceSize,
+                    const std::function<void(std::string_view)>& put);
 
 // Writes the table to `path`, replacing the file whole or not at all. With
 // `backup` set, the file is first copied to `backupPath` unless that exists
