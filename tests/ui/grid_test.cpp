@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "table/cell_table.h"
-#include "table/temp_dir.h"
 #include "table/table_reader.h"
+#include "table/temp_dir.h"
 #include "ui/cell_editor.h"
 #include "ui/cell_table_model.h"
 #include "ui/failure.h"
 #include "ui/header_row.h"
+#include "ui/keyboard.h"
 #include "ui/string_grid.h"
 
 using vt::CellTable;
@@ -48,18 +49,9 @@ struct GridBench {
     QWidget* focus() const { return QApplication::focusWidget(); }
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(focus(), key, modifiers);
+        vt::test::pressKey(key, modifiers);
     }
-    // Types characters as a keyboard would, whatever the script.
-    void type(const QString& text)
-    {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(focus(), &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(focus(), &release);
-        }
-    }
+    void type(const QString& text) { vt::test::typeText(text); }
     QPoint current() const { return grid->currentCell(); }
     std::string cell(int col, int row) const { return std::string(table.Cells(col, row)); }
     void click(int col, int row)

@@ -15,6 +15,7 @@
 #include "ui/Unit2.h"
 #include "ui/cell_editor.h"
 #include "ui/failure.h"
+#include "ui/keyboard.h"
 #include "ui/open_dialog.h"
 #include "ui/string_grid.h"
 
@@ -129,18 +130,9 @@ struct Bench {
     QWidget* focus() const { return QApplication::focusWidget(); }
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(focus(), key, modifiers);
+        vt::test::pressKey(key, modifiers);
     }
-    // Types characters as a keyboard would, whatever the script.
-    void type(const QString& text)
-    {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(focus(), &press);
-            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(focus(), &release);
-        }
-    }
+    void type(const QString& text) { vt::test::typeText(text); }
     QPoint current() const { return form.StringGrid1->currentCell(); }
 
     enum class Answer { EnterKey, Click };
