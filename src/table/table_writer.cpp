@@ -1,5 +1,8 @@
 #include "table/table_writer.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "table/cell_table.h"
 #include "table/file_io.h"
 
