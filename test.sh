@@ -1,7 +1,19 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need, builds, and runs every test.
+#   ./test.sh          build and ctest: unit, window and end-to-end tests
+#   ./test.sh --full   the same, then every test again under AddressSanitizer
+#                      and UndefinedBehaviorSanitizer, and a bounded run of the
+#                      fuzzers over the readers and the cell store
 set -euo pipefail
 cd "$(dirname "$0")"
+
+full=0
+case "${1:-}" in
+    "") ;;
+    --full) full=1 ;;
+    *) echo "usage: $0 [--full]" >&2; exit 2 ;;
+esac
+
 source ./scripts/deps.sh
 install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
@@ -10,7 +22,7 @@ cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build_dir" --parallel "$(nproc)"
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
 
-# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer, then
-# a bounded run of the fuzzers over the readers and the cell store.
-./scripts/sanitize.sh
-./scripts/fuzz.sh
+if [ "$full" = 1 ]; then
+    ./scripts/sanitize.sh
+    ./scripts/fuzz.sh
+fi

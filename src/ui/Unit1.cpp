@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -269,6 +270,14 @@ void TForm1::checkTypeItem(int item)
 bool TForm1::backupFlag() const
 {
     return prompt_ == nullptr || prompt_->backupFlag();
+}
+
+bool TForm1::confirmOverwrite(const std::string& fileName)
+{
+    const QString text = QStringLiteral("Файл «%1» изменён другой программой после загрузки. "
+                                        "Перезаписать его?")
+                             .arg(QFile::decodeName(QByteArray::fromStdString(fileName)));
+    return askYesNo(QApplication::activeWindow(), text);
 }
 
 }  // namespace vt::ui

@@ -66,6 +66,7 @@ public:
     std::string typeItemCaption(int item) const override;
     void checkTypeItem(int item) override;
     bool backupFlag() const override;
+    bool confirmOverwrite(const std::string& fileName) override;
 
     StringGrid* StringGrid1;
     QLineEdit* Edit1;

@@ -15,6 +15,11 @@ QString aboutText();
 // the user has closed it.
 void showMessageBox(QWidget* parent, const QString& text);
 
+// A question under the application title with the buttons «Да» and «Нет»;
+// true for «Да». «Нет» is the default, and Escape or the close button answer
+// it too, so that nothing is overwritten by reflex.
+bool askYesNo(QWidget* parent, const QString& question);
+
 void showHelpText(QWidget* parent);
 void showAboutText(QWidget* parent);
 

@@ -21,6 +21,14 @@ public:
     virtual void checkTypeItem(int item) = 0;
     // The state of the prompt's backup check box.
     virtual bool backupFlag() const = 0;
+    // Asked before a save writes over a file that another program changed
+    // since the editor loaded or last saved it; true writes it anyway.
+    // `fileName` is the file's name without its folder.
+    virtual bool confirmOverwrite(const std::string& fileName) = 0;
+    // Told once a load has put a table in place: its edit history starts over.
+    virtual void tableLoaded() {}
+    // Told once the shown table has been written to its file.
+    virtual void tableSaved() {}
 };
 
 enum class WorkspaceState { Unopened, Viewing, Prompting };

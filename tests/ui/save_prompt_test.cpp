@@ -32,6 +32,7 @@ public:
     }
     void checkTypeItem(int) override {}
     bool backupFlag() const override { return prompt->backupFlag(); }
+    bool confirmOverwrite(const std::string&) override { return false; }
 
     TOKBottomDlg* prompt = nullptr;
 };

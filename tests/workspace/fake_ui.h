@@ -29,6 +29,13 @@ public:
     std::string typeItemCaption(int item) const override { return captions.at(item); }
     void checkTypeItem(int item) override { checked = item; }
     bool backupFlag() const override { return backup; }
+    bool confirmOverwrite(const std::string& fileName) override
+    {
+        overwriteAsked.push_back(fileName);
+        return overwrite;
+    }
+    void tableLoaded() override { ++loads; }
+    void tableSaved() override { ++saves; }
 
     // The catalogue name of the checked item.
     std::string checkedName() const { return std::string(kTypeCatalogue.at(checked).name); }
@@ -38,6 +45,10 @@ public:
     int raised = 0;  // how often the prompt was shown or brought to the front
     int checked = *findType(kStartType);  // the menu starts with "TShips" checked
     bool backup = true;
+    bool overwrite = false;                   // the answer to confirmOverwrite
+    std::vector<std::string> overwriteAsked;  // the file names it was asked about
+    int loads = 0;
+    int saves = 0;
 };
 
 }  // namespace vt::test
