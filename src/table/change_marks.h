@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vt {
+
+// Which cells differ from the table as it was last loaded or saved (the
+// baseline), so that the grid can show the user's edits before a save.
+//
+// A cell is changed when its row is new (inserted, or below the baseline's
+// last row) or when its text differs from the baseline's. Only the baseline
+// text of cells that were written is kept, keyed by the baseline row the
+// cell's row came from, so that moving rows about keeps every mark right and
+// an undo that brings a text back clears its mark.
+class ChangeMarks {
+public:
+    // A new baseline: the table as it is now, with `rowCount` rows.
+    void reset(int rowCount);
+
+    // Before the cell's text changes: `before` is its text now.
+    void noteWrite(int col, int row, std::string_view before);
+    // After `count` rows were inserted at `row`. `origins` (from removeRows)
+    // puts back rows that were taken away; empty means new rows.
+    void insertRows(int row, int count, const std::vector<std::int32_t>& origins = {});
+    // After `count` rows at `row` were taken away; returns where they came
+    // from, for putting them back.
+    std::vector<std::int32_t> removeRows(int row, int count);
+
+    bool rowIsNew(int row) const;
+    bool isChanged(int col, int row, std::string_view text) const;
+
+private:
+    static constexpr std::int32_t kNewRow = -1;
+
+    // The baseline row that `row` came from, or kNewRow.
+    std::int32_t origin(int row) const;
+    // Gives rows 0..row-1 an entry of their own in origins_.
+    void coverRowsAbove(int row);
+    static std::uint64_t key(int col, std::int32_t baselineRow)
+    {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(baselineRow)) << 32)
+            | static_cast<std::uint32_t>(col);
+    }
+
+    int baselineRows_ = 0;
+    // Origins of rows 0..size-1 once rows have moved; a row below them came
+    // from row + tailShift_.
+    std::vector<std::int32_t> origins_;
+    std::int32_t tailShift_ = 0;
+    std::unordered_map<std::uint64_t, std::string> originals_;
+};
+
+}  // namespace vt

@@ -1,0 +1,86 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/cell_table.h"
+#include "table/change_marks.h"
+#include "table/edit_history.h"
+
+namespace vt {
+
+// What an edit step may do to the table. Every change goes through here so
+// that the changed-cell marks see each cell before it changes.
+class CellWriter {
+public:
+    virtual ~CellWriter() = default;
+    virtual void writeCell(int col, int row, std::string_view text) = 0;
+    // ColCount, RowCount and FixedRows, in an order the table accepts.
+    virtual void writeShape(const Shape& shape) = 0;
+};
+
+// One cell of a block edit: its text before and after.
+struct CellChange {
+    int col = 0;
+    int row = 0;
+    std::string before;
+    std::string after;
+};
+
+// The user's edits of the table: each is applied, marked and kept in the
+// history as one step that undo and redo take back and bring again.
+class TableEdits : private CellWriter {
+public:
+    explicit TableEdits(CellTable& table);
+
+    CellTable& table() { return table_; }
+    const ChangeMarks& marks() const { return marks_; }
+    const EditHistory& history() const { return history_; }
+
+    // Called after every change of the history, the marks' baseline or the
+    // unsaved state.
+    void setListener(std::function<void()> listener) { listener_ = std::move(listener); }
+
+    // The in-place editor writes every change into its cell at once; the
+    // whole editing of one cell becomes one step when it ends.
+    void type(int col, int row, std::string_view text);
+    void finishTyping();
+
+    // The row buttons: one row more or less at the bottom.
+    void setRowCount(int rowCount);
+    // Several cells at once, with the table's counts grown to `shape` first
+    // (paste, cut, clear, replace all). Cells whose text stays are left out.
+    void changeCells(std::vector<CellChange> changes, const Shape& shape, std::string description);
+
+    void undo();
+    void redo();
+
+    // A load put a new table in place: nothing to undo, nothing marked.
+    void loaded();
+    // The table was written to its file: that is the new unchanged state.
+    void saved();
+    // Edits since the last load or save, typing included.
+    bool modified() const;
+
+private:
+    void writeCell(int col, int row, std::string_view text) override;
+    void writeShape(const Shape& shape) override;
+    void changed();
+
+    struct Typing {
+        bool active = false;
+        int col = 0;
+        int row = 0;
+        std::string before;
+    };
+
+    CellTable& table_;
+    ChangeMarks marks_;
+    EditHistory history_;
+    Typing typing_;
+    std::function<void()> listener_;
+};
+
+}  // namespace vt

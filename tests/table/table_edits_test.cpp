@@ -1,0 +1,284 @@
+// The user's edits as undoable steps, the unsaved state, the changed-cell
+// marks and the history's memory bound.
+
+#include "table/table_edits.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "table/change_marks.h"
+#include "table/edit_history.h"
+#include "table/table_reader.h"
+
+namespace vt {
+namespace {
+
+// A table of three rows "a;b;", "c;d;", "e;f;" with its edits.
+struct Edited {
+    Edited()
+    {
+        LoadTableCR(table, "a;b;\r\nc;d;\r\ne;f;\r\n");
+        edits.loaded();
+        edits.setListener([this] { ++told; });
+    }
+    bool marked(int col, int row) const
+    {
+        return edits.marks().isChanged(col, row, table.Cells(col, row));
+    }
+    std::vector<std::string> column(int col) const
+    {
+        std::vector<std::string> cells;
+        for (int row = 1; row < table.RowCount(); ++row)
+            cells.emplace_back(table.Cells(col, row));
+        return cells;
+    }
+
+    CellTable table;
+    TableEdits edits{table};
+    int told = 0;
+};
+
+TEST(TableEdits, TheWholeEditingOfACellIsOneStep)
+{
+    Edited e;
+    for (const char* text : {"x", "xy", "xyz"})
+        e.edits.type(1, 2, text);
+    EXPECT_EQ(e.table.Cells(1, 2), "xyz");  // every keystroke is in the table at once
+    EXPECT_TRUE(e.edits.modified());
+    EXPECT_FALSE(e.edits.history().canUndo());
+    e.edits.finishTyping();
+    ASSERT_TRUE(e.edits.history().canUndo());
+    EXPECT_EQ(e.edits.history().undoDescription(), "правка ячейки (строка 2, столбец 1)");
+
+    e.edits.undo();
+    EXPECT_EQ(e.table.Cells(1, 2), "d");
+    EXPECT_FALSE(e.edits.modified());
+    EXPECT_EQ(e.edits.history().redoDescription(), "правка ячейки (строка 2, столбец 1)");
+    e.edits.redo();
+    EXPECT_EQ(e.table.Cells(1, 2), "xyz");
+    EXPECT_GT(e.told, 0);
+}
+
+TEST(TableEdits, TypingBackToTheOldTextLeavesNothingToUndo)
+{
+    Edited e;
+    e.edits.type(0, 1, "q");
+    e.edits.type(0, 1, "a");
+    EXPECT_FALSE(e.edits.modified());
+    e.edits.finishTyping();
+    EXPECT_FALSE(e.edits.history().canUndo());
+}
+
+TEST(TableEdits, TypingInAnotherCellEndsTheStepBefore)
+{
+    Edited e;
+    e.edits.type(0, 1, "1");
+    e.edits.type(0, 2, "2");
+    e.edits.finishTyping();
+    e.edits.undo();
+    EXPECT_EQ(e.column(0), (std::vector<std::string>{"1", "c", "e"}));
+    e.edits.undo();
+    EXPECT_EQ(e.column(0), (std::vector<std::string>{"a", "c", "e"}));
+}
+
+TEST(TableEdits, UndoingBackToTheSavedStateClearsMarksAndUnsavedState)
+{
+    Edited e;
+    e.edits.type(0, 1, "A");
+    e.edits.finishTyping();
+    e.edits.saved();
+    EXPECT_FALSE(e.edits.modified());
+    EXPECT_FALSE(e.marked(0, 1));  // saved: the new unchanged state
+
+    e.edits.type(1, 3, "F");
+    e.edits.finishTyping();
+    EXPECT_TRUE(e.marked(1, 3));
+    EXPECT_TRUE(e.edits.modified());
+    e.edits.undo();
+    EXPECT_FALSE(e.marked(1, 3));
+    EXPECT_FALSE(e.edits.modified());
+
+    // Before the save: the file holds "A" now, so "a" is a change again.
+    e.edits.undo();
+    EXPECT_EQ(e.table.Cells(0, 1), "a");
+    EXPECT_TRUE(e.marked(0, 1));
+    EXPECT_TRUE(e.edits.modified());
+    e.edits.redo();
+    EXPECT_FALSE(e.marked(0, 1));
+    EXPECT_FALSE(e.edits.modified());
+}
+
+TEST(TableEdits, SavingWhileTypingMakesTheTypedTextTheSavedState)
+{
+    Edited e;
+    e.edits.type(0, 1, "typed");
+    e.edits.saved();
+    EXPECT_FALSE(e.edits.modified());
+    e.edits.type(0, 1, "typed more");
+    e.edits.finishTyping();
+    e.edits.undo();
+    EXPECT_EQ(e.table.Cells(0, 1), "typed");
+    EXPECT_FALSE(e.edits.modified());
+}
+
+TEST(TableEdits, ALoadForgetsTheHistoryAndTheMarks)
+{
+    Edited e;
+    e.edits.type(0, 1, "x");
+    e.edits.setRowCount(5);
+    LoadTableCR(e.table, "p;\r\n");
+    e.edits.loaded();
+    EXPECT_FALSE(e.edits.history().canUndo());
+    EXPECT_FALSE(e.edits.modified());
+    EXPECT_FALSE(e.marked(0, 1));
+}
+
+TEST(TableEdits, RowButtonsAreUndoneWithTheHeaderRow)
+{
+    Edited e;
+    e.edits.setRowCount(5);
+    EXPECT_EQ(e.edits.history().undoDescription(), "добавление строки");
+    EXPECT_TRUE(e.marked(0, 4));  // a row the file does not have
+    EXPECT_FALSE(e.marked(0, 3));
+    e.edits.undo();
+    EXPECT_EQ(e.table.RowCount(), 4);
+    EXPECT_FALSE(e.edits.modified());
+
+    // Down to one row the header row becomes an ordinary row; undo brings it back.
+    for (int rows = 3; rows >= 1; --rows)
+        e.edits.setRowCount(rows);
+    EXPECT_EQ(e.table.FixedRows(), 0);
+    EXPECT_EQ(e.edits.history().undoDescription(), "удаление строки");
+    for (int step = 0; step < 3; ++step)
+        e.edits.undo();
+    EXPECT_EQ(e.table.shape(), (Shape{2, 4, 1}));
+    EXPECT_EQ(e.column(1), (std::vector<std::string>{"b", "d", "f"}));
+    EXPECT_FALSE(e.edits.modified());
+}
+
+TEST(TableEdits, ABlockIsOneStepThatGrowsTheTableAndLeavesUnchangedCellsOut)
+{
+    Edited e;
+    std::vector<CellChange> changes = {{1, 1, "", "b"}, {2, 1, "", "new"}, {0, 4, "", "row4"}};
+    e.edits.changeCells(std::move(changes), Shape{3, 5, 1}, "вставка");
+    EXPECT_EQ(e.table.shape(), (Shape{3, 5, 1}));
+    EXPECT_EQ(e.table.Cells(2, 1), "new");
+    EXPECT_EQ(e.table.Cells(0, 4), "row4");
+    EXPECT_FALSE(e.marked(1, 1));  // "b" was there already
+    EXPECT_TRUE(e.marked(2, 1));
+    EXPECT_EQ(e.edits.history().undoDescription(), "вставка");
+
+    e.edits.undo();
+    EXPECT_EQ(e.table.shape(), (Shape{2, 4, 1}));
+    EXPECT_EQ(e.table.Cells(2, 1), "");
+    EXPECT_EQ(e.table.Cells(0, 4), "");
+    EXPECT_FALSE(e.edits.modified());
+
+    // A block that changes nothing is no step.
+    e.edits.changeCells({{0, 1, "", "a"}}, e.table.shape(), "вставка");
+    EXPECT_FALSE(e.edits.history().canUndo());
+}
+
+TEST(TableEdits, AnUndoneStepIsGoneOnceSomethingElseIsDone)
+{
+    Edited e;
+    e.edits.type(0, 1, "x");
+    e.edits.finishTyping();
+    e.edits.undo();
+    e.edits.type(0, 2, "y");
+    e.edits.finishTyping();
+    EXPECT_FALSE(e.edits.history().canRedo());
+    e.edits.undo();
+    EXPECT_EQ(e.column(0), (std::vector<std::string>{"a", "c", "e"}));
+    EXPECT_FALSE(e.edits.history().canUndo());
+}
+
+// A step that holds a given number of bytes and counts its undos.
+class SizedStep : public EditStep {
+public:
+    explicit SizedStep(std::size_t bytes) : bytes_(bytes) {}
+    void undo(CellWriter&) override {}
+    void redo(CellWriter&) override {}
+    std::string description() const override { return std::to_string(bytes_); }
+    std::size_t size() const override { return bytes_; }
+
+private:
+    std::size_t bytes_;
+};
+
+TEST(EditHistory, MemoryIsBoundedButTheNewestStepStays)
+{
+    EditHistory history(1000, 100);
+    for (int i = 0; i < 10; ++i)
+        history.push(std::make_unique<SizedStep>(300));
+    EXPECT_EQ(history.stepCount(), 3u);
+    EXPECT_LE(history.bytesHeld(), 1000u);
+
+    history.push(std::make_unique<SizedStep>(5000));  // larger than the bound by itself
+    EXPECT_EQ(history.stepCount(), 1u);
+    EXPECT_EQ(history.undoDescription(), "5000");
+
+    EditHistory few(1 << 20, 4);
+    for (int i = 0; i < 10; ++i)
+        few.push(std::make_unique<SizedStep>(1));
+    EXPECT_EQ(few.stepCount(), 4u);
+}
+
+TEST(EditHistory, ACleanPointDroppedFromTheHistoryIsNeverReachedAgain)
+{
+    EditHistory history(1000, 3);
+    history.setClean();
+    for (int i = 0; i < 4; ++i)
+        history.push(std::make_unique<SizedStep>(1));
+    EXPECT_FALSE(history.isClean());
+    // Undo as far as it goes: the saved state is no longer among the steps.
+    struct NoWriter : CellWriter {
+        void writeCell(int, int, std::string_view) override {}
+        void writeShape(const Shape&) override {}
+    } writer;
+    while (history.canUndo())
+        history.undo(writer);
+    EXPECT_FALSE(history.isClean());
+
+    // A clean point among the undone steps goes when new steps replace them.
+    EditHistory branch;
+    branch.push(std::make_unique<SizedStep>(1));
+    branch.setClean();
+    branch.undo(writer);
+    branch.push(std::make_unique<SizedStep>(1));
+    EXPECT_FALSE(branch.isClean());
+    branch.undo(writer);
+    EXPECT_FALSE(branch.isClean());
+}
+
+TEST(ChangeMarks, MarksFollowTheirRowsAcrossInsertsAndRemovals)
+{
+    ChangeMarks marks;
+    marks.reset(5);
+    marks.noteWrite(0, 3, "old");
+    EXPECT_TRUE(marks.isChanged(0, 3, "new"));
+    EXPECT_FALSE(marks.isChanged(0, 3, "old"));
+
+    marks.insertRows(2, 2);
+    EXPECT_TRUE(marks.rowIsNew(2));
+    EXPECT_TRUE(marks.rowIsNew(3));
+    EXPECT_TRUE(marks.isChanged(0, 5, "new"));  // row 3 is now row 5
+    EXPECT_FALSE(marks.isChanged(0, 3 + 2, "old"));
+    EXPECT_FALSE(marks.rowIsNew(6));
+    EXPECT_TRUE(marks.rowIsNew(7));  // the baseline had rows 0..4 only
+
+    const std::vector<std::int32_t> taken = marks.removeRows(4, 2);
+    EXPECT_FALSE(marks.rowIsNew(4));  // baseline row 4 moved up
+    marks.insertRows(4, 2, taken);
+    EXPECT_TRUE(marks.isChanged(0, 5, "new"));
+
+    marks.removeRows(2, 2);
+    EXPECT_FALSE(marks.rowIsNew(2));
+    EXPECT_TRUE(marks.isChanged(0, 3, "new"));
+}
+
+}  // namespace
+}  // namespace vt
