@@ -48,7 +48,7 @@ const std::string& tableText()
 struct Screen {
     Screen()
     {
-        grid = new vt::ui::StringGrid(table, &window);
+        grid = new vt::ui::StringGrid(edits, &window);
         grid->setGeometry(8, 32, 1260, 700);
         window.resize(1280, 760);
         window.show();
@@ -68,6 +68,7 @@ struct Screen {
     }
 
     vt::CellTable table;
+    vt::TableEdits edits{table};
     QWidget window;
     vt::ui::StringGrid* grid = nullptr;
 };

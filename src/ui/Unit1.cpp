@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,8 +13,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QShortcut>
+#include <QStatusBar>
 
 #include "ui/access_keys.h"
+#include "ui/cell_table_model.h"
 #include "ui/failure.h"
 #include "ui/message_box.h"
 #include "ui/open_dialog.h"
@@ -30,6 +34,10 @@ constexpr int kGridTop = 32;
 // The grid ends this far inside the window's outer right and bottom edges.
 constexpr int kGridWidthMargin = 20;
 constexpr int kGridHeightMargin = 90;
+
+const QString kCaption = QStringLiteral("Редактор типов в Vantor");
+// How long a refusal stays in the status bar.
+constexpr int kRefusalShownMs = 8000;
 
 QFont windowFont()
 {
@@ -52,7 +60,7 @@ QFont windowFont()
 TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
 {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Редактор типов в Vantor"));
+    setWindowTitle(kCaption);
     setFont(windowFont());
     QPalette face = palette();
     face.setColor(QPalette::Window, face.color(QPalette::Button));
@@ -61,7 +69,18 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
 
     createControls();
     createMenus();
+    createStatusBar();
     FormCreate();
+
+    edits_.setListener([this] { refreshState(); });
+    connect(StringGrid1, &StringGrid::inputRefused, this, &TForm1::inputRefused);
+    connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &TForm1::refreshCellPosition);
+    // The counts change with loads too; the status bar follows them all.
+    CellTableModel* model = StringGrid1->cellModel();
+    connect(model, &CellTableModel::countsChanged, this, &TForm1::refreshState);
+    connect(model, &CellTableModel::tableWasReset, this, &TForm1::refreshState);
+    refreshState();
 }
 
 TForm1::~TForm1()
@@ -76,7 +95,7 @@ void TForm1::createControls()
     client->setObjectName(QStringLiteral("client"));
     setCentralWidget(client);
 
-    StringGrid1 = new StringGrid(table_, client);
+    StringGrid1 = new StringGrid(edits_, client);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->move(kGridLeft, kGridTop);
 
@@ -118,18 +137,32 @@ void TForm1::createMenus()
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     MainMenu1->setFont(QApplication::font(MainMenu1));  // menus keep the system's menu font
 
-    N1 = MainMenu1->addMenu(QStringLiteral("Файл"));
+    // Access keys on the menu bar itself; its items get theirs as they open.
+    N1 = MainMenu1->addMenu(QStringLiteral("&Файл"));
     N1->setObjectName(QStringLiteral("N1"));
     N2 = N1->addAction(QStringLiteral("Открыть"), this, &TForm1::N2Click);
     N2->setObjectName(QStringLiteral("N2"));
+    N2->setShortcut(QKeySequence::Open);
     N3 = N1->addAction(QStringLiteral("Сохранить"), this, &TForm1::N3Click);
     N3->setObjectName(QStringLiteral("N3"));
+    N3->setShortcut(QKeySequence::Save);
     N4 = N1->addSeparator();
     N4->setObjectName(QStringLiteral("N4"));
     N5 = N1->addAction(QStringLiteral("Выход"), this, &TForm1::N5Click);
     N5->setObjectName(QStringLiteral("N5"));
+    N5->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    N6 = MainMenu1->addMenu(QStringLiteral("Типы"));
+    EditMenu = MainMenu1->addMenu(QStringLiteral("&Правка"));
+    EditMenu->setObjectName(QStringLiteral("EditMenu"));
+    UndoAction = EditMenu->addAction(QStringLiteral("Отменить"), this, &TForm1::UndoClick);
+    UndoAction->setObjectName(QStringLiteral("UndoAction"));
+    UndoAction->setShortcut(QKeySequence::Undo);
+    RedoAction = EditMenu->addAction(QStringLiteral("Повторить"), this, &TForm1::RedoClick);
+    RedoAction->setObjectName(QStringLiteral("RedoAction"));
+    RedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
+                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+
+    N6 = MainMenu1->addMenu(QStringLiteral("&Типы"));
     N6->setObjectName(QStringLiteral("N6"));
     typeGroup = new QActionGroup(this);
     typeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
@@ -145,10 +178,11 @@ void TForm1::createMenus()
     checkedItem_ = findType(kStartType).value_or(0);
     typeItems[checkedItem_]->setChecked(true);
 
-    N7 = MainMenu1->addMenu(QStringLiteral("Помощь"));
+    N7 = MainMenu1->addMenu(QStringLiteral("По&мощь"));
     N7->setObjectName(QStringLiteral("N7"));
     N8 = N7->addAction(QStringLiteral("Помощь"), this, &TForm1::N8Click);
     N8->setObjectName(QStringLiteral("N8"));
+    N8->setShortcut(QKeySequence::HelpContents);
     N9 = N7->addSeparator();
     N9->setObjectName(QStringLiteral("N9"));
     N10 = N7->addAction(QStringLiteral("О программе"), this, &TForm1::N10Click);
@@ -156,6 +190,29 @@ void TForm1::createMenus()
 
     for (QMenu* menu : {N1, N6, N7})
         assignAccessKeysOnShow(menu);
+
+    // F10 enters the menu bar at its first menu, as in other desktop programs.
+    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+    connect(menuKey, &QShortcut::activated, this, [this] { MainMenu1->setActiveAction(N1->menuAction()); });
+}
+
+void TForm1::createStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    auto label = [bar](const char* name) {
+        auto* part = new QLabel(bar);
+        part->setObjectName(QLatin1String(name));
+        bar->addPermanentWidget(part);
+        return part;
+    };
+    StatusNext = label("StatusNext");
+    StatusModified = label("StatusModified");
+    StatusModified->setText(QStringLiteral("изменено"));
+    StatusCell = label("StatusCell");
+    StatusSize = label("StatusSize");
+    StatusFile = label("StatusFile");
 }
 
 void TForm1::FormCreate()
@@ -190,17 +247,20 @@ void TForm1::Edit1Change()
 
 void TForm1::Button1Click()
 {
-    runAction([this] { table_.SetRowCount(table_.RowCount() + 1); });
+    runAction([this] { edits_.setRowCount(table_.RowCount() + 1); });
 }
 
 void TForm1::Button2Click()
 {
-    runAction([this] { table_.SetRowCount(table_.RowCount() - 1); });
+    runAction([this] { edits_.setRowCount(table_.RowCount() - 1); });
 }
 
 void TForm1::runOpenDialog()
 {
     if (fileDialogOpen_)
+        return;
+    // Accepting a file replaces the table: its edits are saved or given up first.
+    if (!saveOrDiscardChanges())
         return;
     fileDialogOpen_ = true;
     OpenDialog1->exec();
@@ -232,23 +292,115 @@ void TForm1::N10Click()
     showAboutText(this);
 }
 
+void TForm1::UndoClick()
+{
+    // The editing of a cell in progress is a step of its own, taken back first.
+    StringGrid1->closeEditorAndStore();
+    runAction([this] { edits_.undo(); });
+}
+
+void TForm1::RedoClick()
+{
+    StringGrid1->closeEditorAndStore();
+    runAction([this] { edits_.redo(); });
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    if (saveOrDiscardChanges())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TForm1::saveOrDiscardChanges()
+{
+    if (!edits_.modified())
+        return true;
+    const QString question = QStringLiteral("Сохранить изменения в «%1»?").arg(shownFileName());
+    switch (askYesNoCancel(this, question)) {
+    case Answer::Yes: {
+        bool saved = false;
+        runAction([&] { saved = workspace_.saveShown(); });
+        return saved;
+    }
+    case Answer::No:
+        return true;
+    case Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+void TForm1::inputRefused(const QString& message)
+{
+    statusBar()->showMessage(message, kRefusalShownMs);
+    QApplication::beep();
+}
+
+QString TForm1::shownFileName() const
+{
+    return QFile::decodeName(QByteArray::fromStdString(workspace_.currentFileName()));
+}
+
+void TForm1::refreshState()
+{
+    const bool modified = edits_.modified();
+    QString caption = kCaption;
+    if (tableShown_)
+        caption += QStringLiteral(" — ") + shownFileName() + (modified ? QStringLiteral("*") : QString());
+    if (windowTitle() != caption)
+        setWindowTitle(caption);
+
+    StatusFile->setText(tableShown_ ? QFile::decodeName(QByteArray::fromStdString(workspace_.TypesDir()))
+                                          + shownFileName()
+                                    : QStringLiteral("Папка таблиц не открыта"));
+    StatusSize->setText(QStringLiteral("%1 × %2 (строк × столбцов)")
+                            .arg(table_.RowCount() - table_.FixedRows())
+                            .arg(table_.ColCount()));
+    StatusModified->setVisible(modified);
+    const bool waiting = promptShown() && workspace_.ChosenType() != workspace_.CurrentType();
+    StatusNext->setText(QStringLiteral("Следующая таблица: %1")
+                            .arg(QString::fromStdString(workspace_.ChosenType())));
+    StatusNext->setVisible(waiting);
+    refreshCellPosition();
+
+    const std::string undo = edits_.history().undoDescription();
+    const std::string redo = edits_.history().redoDescription();
+    UndoAction->setEnabled(!undo.empty());
+    UndoAction->setText(undo.empty() ? QStringLiteral("Отменить")
+                                     : QStringLiteral("Отменить: ") + QString::fromStdString(undo));
+    RedoAction->setEnabled(!redo.empty());
+    RedoAction->setText(redo.empty() ? QStringLiteral("Повторить")
+                                     : QStringLiteral("Повторить: ") + QString::fromStdString(redo));
+}
+
+void TForm1::refreshCellPosition()
+{
+    const QPoint cell = StringGrid1->currentCell();
+    StatusCell->setText(QStringLiteral("Строка %1, столбец %2").arg(cell.y()).arg(cell.x()));
+}
+
 void TForm1::TypeItemClick(int item)
 {
-    // The click has already moved the check mark; only SelectType may do that.
+    // The click has already moved the check mark; it stays on the shown table.
     typeItems[checkedItem_]->setChecked(true);
     runAction([this, item] { workspace_.SelectType(item); });
+    refreshState();
 }
 
 void TForm1::showPrompt()
 {
     if (prompt_ != nullptr)
         prompt_->showPrompt();
+    refreshState();
 }
 
 void TForm1::hidePrompt()
 {
     if (prompt_ != nullptr)
         prompt_->hidePrompt();
+    refreshState();
 }
 
 bool TForm1::promptShown() const
@@ -270,6 +422,19 @@ void TForm1::checkTypeItem(int item)
 bool TForm1::backupFlag() const
 {
     return prompt_ == nullptr || prompt_->backupFlag();
+}
+
+void TForm1::tableLoaded()
+{
+    tableShown_ = true;
+    edits_.loaded();
+}
+
+void TForm1::tableSaved()
+{
+    edits_.saved();
+    // The saved table is the new unchanged one: every mark goes.
+    StringGrid1->viewport()->update();
 }
 
 bool TForm1::confirmOverwrite(const std::string& fileName)

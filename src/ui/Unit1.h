@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include "table/cell_table.h"
+#include "table/table_edits.h"
 #include "workspace/type_catalogue.h"
 #include "workspace/workspace.h"
 
@@ -23,8 +24,11 @@ class SavePrompt;
 class StringGrid;
 
 // The main window: the grid over the cell table, the column-width box, the
-// two row buttons and the menus. It owns the cell table and the workspace,
-// and it is what the workspace asks about the prompt and the Types menu.
+// two row buttons, the menus and the status bar. It owns the cell table, its
+// edits and the workspace, and it is what the workspace asks about the
+// prompt and the Types menu. The caption and the status bar say which table
+// is shown and whether it has unsaved edits; closing the window or opening
+// another folder asks before unsaved edits are thrown away.
 class TForm1 : public QMainWindow, public vt::WorkspaceUi {
     Q_OBJECT
 
@@ -37,6 +41,7 @@ public:
     ~TForm1() override;
 
     vt::CellTable& table() { return table_; }
+    vt::TableEdits& edits() { return edits_; }
     vt::Workspace& workspace() { return workspace_; }
     void setPrompt(SavePrompt* prompt) { prompt_ = prompt; }
 
@@ -55,6 +60,8 @@ public:
     void N5Click();
     void N8Click();
     void N10Click();
+    void UndoClick();
+    void RedoClick();
     // The click handler of every Types item; `item` indexes kTypeCatalogue.
     void TypeItemClick(int item);
 
@@ -67,6 +74,13 @@ public:
     void checkTypeItem(int item) override;
     bool backupFlag() const override;
     bool confirmOverwrite(const std::string& fileName) override;
+    void tableLoaded() override;
+    void tableSaved() override;
+
+    // Unsaved edits are saved («Да») or given up («Нет») before something
+    // would throw them away; false for «Отмена», or when the save failed or
+    // was declined. Asks nothing when there are none.
+    bool saveOrDiscardChanges();
 
     StringGrid* StringGrid1;
     QLineEdit* Edit1;
@@ -84,24 +98,46 @@ public:
     QAction* N8;
     QAction* N9;
     QAction* N10;
+    QMenu* EditMenu;
+    QAction* UndoAction;
+    QAction* RedoAction;
     std::array<QAction*, kTypeCount> typeItems;
     QActionGroup* typeGroup;
     OpenDialog* OpenDialog1;
 
+    // The status bar's parts: the table's folder and file, the current cell,
+    // rows × columns, «изменено», and the table picked next.
+    QLabel* StatusFile;
+    QLabel* StatusCell;
+    QLabel* StatusSize;
+    QLabel* StatusModified;
+    QLabel* StatusNext;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void createControls();
     void createMenus();
+    void createStatusBar();
+    // Brings the caption, the status bar and the Edit menu up to date.
+    void refreshState();
+    void refreshCellPosition();
+    // Typed or pasted text was refused: say why, and beep.
+    void inputRefused(const QString& message);
+    // The shown table's file name, for the caption and the questions.
+    QString shownFileName() const;
     // The grid's size follows the window's outer size.
     void applySizing(int outerWidth, int outerHeight);
 
     vt::CellTable table_;
+    vt::TableEdits edits_{table_};
     vt::Workspace workspace_;
     SavePrompt* prompt_ = nullptr;
     int checkedItem_ = 0;
     bool fileDialogOpen_ = false;
+    bool tableShown_ = false;  // a load has put a table in place
 };
 
 }  // namespace vt::ui

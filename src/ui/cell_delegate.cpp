@@ -20,8 +20,11 @@ void CellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
     painter->save();
     painter->setClipRect(cell);
-    if (selected)
+    if (selected) {
         painter->fillRect(cell, option.palette.brush(group, QPalette::Highlight));
+    } else if (const QVariant changed = index.data(Qt::BackgroundRole); changed.isValid()) {
+        painter->fillRect(cell, changed.value<QColor>());
+    }
     painter->setFont(option.font);
     painter->setPen(option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
     painter->drawText(cell.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
@@ -55,6 +58,7 @@ void CellDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) cons
     if (editor == editor_)
         editor_ = nullptr;
     QStyledItemDelegate::destroyEditor(editor, index);
+    emit editorDestroyed();
 }
 
 void CellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const

@@ -34,6 +34,7 @@ public:
 
 signals:
     void editorCreated(vt::ui::CellEditor* editor) const;
+    void editorDestroyed() const;
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override;

@@ -9,32 +9,22 @@
 
 #include <limits>
 
-#include "table/errors.h"
-#include "ui/cp1251.h"
-#include "ui/failure.h"
+#include "ui/cell_input.h"
 
 namespace vt::ui {
 
 namespace {
 
-// The last guard: any change that would bring in a character without a
-// Windows-1251 byte (a drop, an input method) is undone by the line edit.
-class Cp1251Validator : public QValidator {
+// The last guard: any change that would bring in what a cell cannot hold (a
+// drop, an input method) is undone by the line edit.
+class CellTextValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int& /*pos*/) const override
     {
-        return fitsCp1251(input) ? Acceptable : Invalid;
+        return cellRefusal(input).isEmpty() ? Acceptable : Invalid;
     }
 };
-
-QString codePoint(const QString& character)
-{
-    const char32_t code = character.size() == 2
-        ? QChar::surrogateToUcs4(character.at(0), character.at(1))
-        : character.at(0).unicode();
-    return QStringLiteral("U+%1").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
-}
 
 bool isTypedCharacter(const QKeyEvent* event)
 {
@@ -51,18 +41,16 @@ CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent)
     setMaxLength(std::numeric_limits<int>::max());
     setFrame(false);
     setAcceptDrops(false);
-    setValidator(new Cp1251Validator(this));
+    setValidator(new CellTextValidator(this));
 }
 
 void CellEditor::pasteFrom(QClipboard::Mode mode)
 {
     const QString text = QGuiApplication::clipboard()->text(mode);
-    const QString refused = firstCharOutsideCp1251(text);
-    if (!refused.isEmpty()) {
-        throw Error(QStringLiteral("Текст не вставлен: символ «%1» (%2) нельзя записать в кодировке "
-                                   "Windows-1251, в которой хранятся таблицы типов.")
-                        .arg(refused, codePoint(refused))
-                        .toStdString());
+    const QString refusal = editorPasteRefusal(text);
+    if (!refusal.isEmpty()) {
+        emit refused(refusal);
+        return;
     }
     insert(text);
 }
@@ -85,7 +73,7 @@ void CellEditor::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Paste)) {
         event->accept();
-        runAction([this] { pasteFrom(QClipboard::Clipboard); });
+        pasteFrom(QClipboard::Clipboard);
         return;
     }
     switch (event->key()) {
@@ -96,7 +84,7 @@ void CellEditor::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         event->accept();
         if (event->modifiers() & Qt::ControlModifier)
-            insert(QStringLiteral("\r\n"));
+            emit refused(cellRefusal(QStringLiteral("\r\n")));
         else
             emit closeRequested();
         return;
@@ -110,9 +98,13 @@ void CellEditor::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    if (isTypedCharacter(event) && !fitsCp1251(event->text())) {
-        event->accept();  // refused: the cell could not hold it
-        return;
+    if (isTypedCharacter(event)) {
+        const QString refusal = cellRefusal(event->text());
+        if (!refusal.isEmpty()) {
+            event->accept();
+            emit refused(refusal);
+            return;
+        }
     }
     QLineEdit::keyPressEvent(event);
 }
@@ -122,7 +114,7 @@ void CellEditor::mouseReleaseEvent(QMouseEvent* event)
     if (event->button() == Qt::MiddleButton && QGuiApplication::clipboard()->supportsSelection()
         && rect().contains(event->position().toPoint())) {
         event->accept();
-        runAction([this] { pasteFrom(QClipboard::Selection); });
+        pasteFrom(QClipboard::Selection);
         return;
     }
     QLineEdit::mouseReleaseEvent(event);
@@ -135,7 +127,7 @@ void CellEditor::contextMenuEvent(QContextMenuEvent* event)
     if (auto* paste = menu->findChild<QAction*>(QStringLiteral("edit-paste"))) {
         disconnect(paste, &QAction::triggered, this, &QLineEdit::paste);
         connect(paste, &QAction::triggered, this,
-                [this] { runAction([this] { pasteFrom(QClipboard::Clipboard); }); });
+                [this] { pasteFrom(QClipboard::Clipboard); });
     }
     menu->popup(event->globalPos());
 }

@@ -5,10 +5,10 @@
 
 namespace vt::ui {
 
-// The in-place editor of a grid cell. It keeps only what Windows-1251 can
-// hold: a typed character without a byte there is refused, and a paste that
-// holds one fails with a message and inserts nothing. Ctrl+Enter inserts
-// CR LF; Escape does nothing. Keys that end or leave the edit are passed to
+// The in-place editor of a grid cell. It takes only what the cell can hold
+// (see cell_input.h): a typed character or a paste it cannot take is refused
+// whole, inserts nothing and is told by `refused`; Ctrl+Enter inserts nothing
+// either. Escape does nothing. Keys that end or leave the edit are passed to
 // the grid as requests.
 class CellEditor : public QLineEdit {
     Q_OBJECT
@@ -16,11 +16,12 @@ class CellEditor : public QLineEdit {
 public:
     explicit CellEditor(QWidget* parent = nullptr);
 
-    // Inserts the clipboard's text; throws vt::Error and changes nothing when
-    // it holds a character without a Windows-1251 byte.
+    // Inserts the clipboard's text, unless the cell cannot hold it.
     void pasteFrom(QClipboard::Mode mode);
 
 signals:
+    // Input that was not taken, and why.
+    void refused(const QString& message);
     void closeRequested();
     // Up, Down, Page Up or Page Down.
     void moveRequested(int key, Qt::KeyboardModifiers modifiers);

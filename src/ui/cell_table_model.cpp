@@ -7,8 +7,10 @@
 
 namespace vt::ui {
 
-CellTableModel::CellTableModel(CellTable& table, QObject* parent)
-    : QAbstractTableModel(parent), table_(table)
+const QColor CellTableModel::kChangedBackground(255, 236, 160);
+
+CellTableModel::CellTableModel(TableEdits& edits, QObject* parent)
+    : QAbstractTableModel(parent), edits_(edits), table_(edits.table())
 {
     table_.setObserver(this);
 }
@@ -37,7 +39,8 @@ QVariant CellTableModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const std::string_view text = table_.Cells(index.column(), tableRow(index.row()));
+    const int row = tableRow(index.row());
+    const std::string_view text = table_.Cells(index.column(), row);
     switch (role) {
     case Qt::DisplayRole:
         // Every character is at least a pixel wide, so no more of a long
@@ -47,6 +50,10 @@ QVariant CellTableModel::data(const QModelIndex& index, int role) const
                                                 std::max(table_.ColWidths(index.column()), 0)) + 1));
     case Qt::EditRole:
         return decodeCp1251(text);
+    case Qt::BackgroundRole:
+        if (edits_.marks().isChanged(index.column(), row, text))
+            return kChangedBackground;
+        return {};
     default:
         return {};
     }
@@ -60,10 +67,8 @@ bool CellTableModel::setData(const QModelIndex& index, const QVariant& value, in
     const std::optional<std::string> bytes = encodeCp1251(value.toString());
     if (!bytes)
         return false;
-    const int row = tableRow(index.row());
-    // The editor writes on every keystroke; an unchanged text is no change.
-    if (table_.Cells(index.column(), row) != *bytes)
-        table_.SetCells(index.column(), row, *bytes);  // tells cellChanged
+    // The editor writes on every keystroke; the edits make one step of them.
+    edits_.type(index.column(), tableRow(index.row()), *bytes);
     return true;
 }
 
@@ -157,7 +162,7 @@ void CellTableModel::cellChanged(int col, int row)
         return;
     }
     const QModelIndex changed = indexOfCell(col, row);
-    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+    emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole, Qt::BackgroundRole});
 }
 
 void CellTableModel::widthsChanged()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QColor>
 
 #include "table/cell_table.h"
+#include "table/table_edits.h"
 
 namespace vt::ui {
 
@@ -10,14 +12,21 @@ namespace vt::ui {
 // table's rows below its header rows; the header row itself is the horizontal
 // header. Changes are passed on as the table tells them: a load as one reset,
 // a count change as one insert or removal, an edit as one changed cell.
+// What the user types goes through the table's edits, so that it can be
+// undone; cells changed since the last load or save have a background of
+// their own.
 class CellTableModel : public QAbstractTableModel, private TableObserver {
     Q_OBJECT
 
 public:
-    explicit CellTableModel(CellTable& table, QObject* parent = nullptr);
+    // The background of a changed cell.
+    static const QColor kChangedBackground;
+
+    explicit CellTableModel(TableEdits& edits, QObject* parent = nullptr);
     ~CellTableModel() override;
 
     CellTable& table() const { return table_; }
+    TableEdits& edits() const { return edits_; }
 
     // Table row of a model row, and the model index of a table cell (invalid
     // for a header cell or a cell outside the counts).
@@ -50,6 +59,7 @@ private:
     void cellChanged(int col, int row) override;
     void widthsChanged() override;
 
+    TableEdits& edits_;
     CellTable& table_;
     Pending pending_ = Pending::None;
 };

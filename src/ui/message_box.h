@@ -20,6 +20,12 @@ void showMessageBox(QWidget* parent, const QString& text);
 // it too, so that nothing is overwritten by reflex.
 bool askYesNo(QWidget* parent, const QString& question);
 
+enum class Answer { Yes, No, Cancel };
+
+// A question with «Да», «Нет» and «Отмена»; Escape and the close button
+// answer «Отмена», which does nothing.
+Answer askYesNoCancel(QWidget* parent, const QString& question);
+
 void showHelpText(QWidget* parent);
 void showAboutText(QWidget* parent);
 

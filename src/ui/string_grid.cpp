@@ -13,7 +13,7 @@
 #include "ui/cell_delegate.h"
 #include "ui/cell_editor.h"
 #include "ui/cell_table_model.h"
-#include "ui/cp1251.h"
+#include "ui/cell_input.h"
 #include "ui/failure.h"
 #include "ui/header_row.h"
 
@@ -53,10 +53,11 @@ bool isTypedCharacter(const QKeyEvent* event)
 
 }  // namespace
 
-StringGrid::StringGrid(CellTable& table, QWidget* parent)
+StringGrid::StringGrid(TableEdits& edits, QWidget* parent)
     : QTableView(parent),
-      table_(table),
-      model_(new CellTableModel(table, this)),
+      edits_(edits),
+      table_(edits.table()),
+      model_(new CellTableModel(edits, this)),
       header_(new HeaderRow(this)),
       delegate_(new CellDelegate(this))
 {
@@ -93,6 +94,8 @@ StringGrid::StringGrid(CellTable& table, QWidget* parent)
     connect(model_, &CellTableModel::columnWidthsChanged, this, &StringGrid::applyWidths);
     connect(header_, &HeaderRow::borderDragged, this, &StringGrid::borderDragged);
     connect(delegate_, &CellDelegate::editorCreated, this, &StringGrid::connectEditor);
+    // Closing the editor, however it happens, ends the editing of its cell.
+    connect(delegate_, &CellDelegate::editorDestroyed, this, [this] { edits_.finishTyping(); });
 
     showHeaderRow();
     applyWidths();
@@ -167,8 +170,11 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
     if (isTypedCharacter(event)) {
         event->accept();
         // A character the cell cannot hold does not open the editor either.
-        if (!fitsCp1251(event->text()))
+        const QString refusal = cellRefusal(event->text());
+        if (!refusal.isEmpty()) {
+            emit inputRefused(refusal);
             return;
+        }
         openEditor(EditorStart::SelectAll);
         if (CellEditor* line = editor())
             QCoreApplication::sendEvent(line, event);  // replaces the selected text
@@ -298,6 +304,7 @@ void StringGrid::connectEditor(CellEditor* line)
     connect(line, &CellEditor::moveRequested, this, &StringGrid::editorMove);
     connect(line, &CellEditor::leaveRequested, this, &StringGrid::editorLeave);
     connect(line, &CellEditor::focusLost, this, [this] { setFocus(); });
+    connect(line, &CellEditor::refused, this, &StringGrid::inputRefused);
 }
 
 void StringGrid::editorMove(int key, Qt::KeyboardModifiers modifiers)

@@ -4,6 +4,7 @@
 #include <QTableView>
 
 #include "table/cell_table.h"
+#include "table/table_edits.h"
 
 namespace vt::ui {
 
@@ -22,9 +23,11 @@ class StringGrid : public QTableView {
 public:
     enum class EditorStart { CaretAtEnd, SelectAll };
 
-    explicit StringGrid(CellTable& table, QWidget* parent = nullptr);
+    // The grid over the table of `edits`; what the user types becomes edits.
+    explicit StringGrid(TableEdits& edits, QWidget* parent = nullptr);
 
     CellTable& table() const { return table_; }
+    TableEdits& edits() const { return edits_; }
     CellTableModel* cellModel() const { return model_; }
     HeaderRow* headerRow() const { return header_; }
 
@@ -37,6 +40,10 @@ public:
     void openEditor(EditorStart start);
     // Stores the editor's text into its cell once more and closes it.
     void closeEditorAndStore();
+
+signals:
+    // Typed or pasted text that no cell can hold was refused, and why.
+    void inputRefused(const QString& message);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -57,6 +64,7 @@ private:
     void editorMove(int key, Qt::KeyboardModifiers modifiers);
     void editorLeave(bool forward);
 
+    TableEdits& edits_;
     CellTable& table_;
     CellTableModel* model_;
     HeaderRow* header_;

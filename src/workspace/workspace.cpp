@@ -84,6 +84,7 @@ void Workspace::open(const std::string& pickedPath)
     // The names are set first: a file that cannot be read still leaves the
     // workspace on that table, as a missing file would.
     ReadTableCR(table_, pickedPath);
+    ui_.tableLoaded();
 }
 
 void Workspace::SelectType(int item)
@@ -111,9 +112,22 @@ void Workspace::OKBtnClick()
     // A failed write throws before anything else changes: the prompt stays
     // and the unsaved table stays shown, so no edit is lost.
     WriteTable(table_, tableFile(currentType_), backupFile(currentType_), ui_.backupFlag());
+    ui_.tableSaved();
     ui_.hidePrompt();
     currentType_ = chosenType_;
     ReadTableCR(table_, tableFile(currentType_));
+    ui_.tableLoaded();
+}
+
+bool Workspace::saveShown()
+{
+    if (typesDir_.empty()) {
+        throw Error("Папка таблиц типов ещё не открыта, поэтому сохранять некуда. Откройте "
+                    "файл TShips.txt из папки types командой «Файл» → «Открыть».");
+    }
+    WriteTable(table_, tableFile(currentType_), backupFile(currentType_), ui_.backupFlag());
+    ui_.tableSaved();
+    return true;
 }
 
 void Workspace::CancelBtnClick()
@@ -124,9 +138,11 @@ void Workspace::CancelBtnClick()
         // No folder yet: the table's file is unknown, so it loads as a missing
         // file would, without touching the working directory.
         LoadTableLF(table_, "");
+        ui_.tableLoaded();
         return;
     }
     ReadTableLF(table_, tableFile(currentType_));
+    ui_.tableLoaded();
 }
 
 void Workspace::closePrompt()

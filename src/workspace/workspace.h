@@ -45,6 +45,8 @@ public:
     const std::string& ChosenType() const { return chosenType_; }
     WorkspaceState state() const;
 
+    // The file name of the shown table, without its folder.
+    std::string currentFileName() const { return currentType_ + ".txt"; }
     std::string tableFile(const std::string& name) const;   // TypesDir + name + ".txt"
     std::string backupFile(const std::string& name) const;  // TypesDir + name + ".txt.old"
 
@@ -66,6 +68,9 @@ public:
     void OKBtnClick();
     void CancelBtnClick();
     void closePrompt();
+    // Writes the shown table to its file without switching; throws as "Да"
+    // does. False when nothing was written.
+    bool saveShown();
 
 private:
     // Both names become the catalogue name of `item`, and its item is checked.

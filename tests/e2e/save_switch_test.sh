@@ -227,7 +227,7 @@ fi
 step "edit a cell, pick TLaser, answer Да"
 edit_current_cell abc
 open_file_menu
-xdotool key Right
+xdotool key Right Right
 wait_until 5 "the Types menu" types_menu_shown
 settle
 for _ in $(seq "$tlaser_steps"); do
@@ -257,11 +257,16 @@ answer_prompt Return
 same_bytes "$types/TLaser.txt" "$work/TLaser.orig"
 same_bytes "$types/TLaser.txt.old" "$work/TLaser.orig"
 
-step "Выход with the prompt shown ends the program"
+step "Выход with unsaved edits asks; «Нет» ends the program without saving"
 edit_current_cell zzz
 choose_save
 open_file_menu
 xdotool key Down Down Down Return
+wait_until 5 "the question before closing" has_other_window
+settle
+shot close-question
+# «Да» has the focus; «Нет» is the next button.
+xdotool key Tab Return
 wait_until 10 "the editor to end" editor_ended
 wait "$editor_pid" || fail "the editor ended with status $?"
 editor_pid=

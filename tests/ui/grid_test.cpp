@@ -29,7 +29,7 @@ namespace {
 struct GridBench {
     GridBench()
     {
-        grid = new StringGrid(table, &window);
+        grid = new StringGrid(edits, &window);
         grid->setGeometry(0, 0, 600, 300);
         other = new QLineEdit(&window);
         other->setGeometry(0, 310, 100, 20);
@@ -41,6 +41,8 @@ struct GridBench {
             qWarning("window not active");
         grid->setFocus();
         vt::ui::setFailureHandler([this](const std::exception& e) { failures.push_back(e.what()); });
+        QObject::connect(grid, &StringGrid::inputRefused, grid,
+                         [this](const QString& message) { refusals.append(message); });
     }
     ~GridBench() { vt::ui::setFailureHandler(nullptr); }
 
@@ -71,10 +73,12 @@ struct GridBench {
     }
 
     CellTable table;
+    vt::TableEdits edits{table};
     QWidget window;
     StringGrid* grid = nullptr;
     QLineEdit* other = nullptr;
     std::vector<std::string> failures;
+    QStringList refusals;  // what the grid refused, and why
 };
 
 constexpr std::string_view kThreeByThree = "a;b;c;\r\nd;e;f;\r\ng;h;i;\r\n";
@@ -94,14 +98,14 @@ private slots:
     void enterOpensWithAllSelectedAndCloses();
     void typingOrBackspaceOpensAndApplies();
     void escapeNeitherClosesNorUndoes();
-    void ctrlEnterInsertsCrLfDrawnOnOneLine();
+    void separatorsAreRefusedWithAMessage();
     void upDownCloseOnlyWhenTheyMove();
     void caretKeysStayInTheEditor();
     void clickOnCurrentCellOpensClickElsewhereCloses();
     void tabLeavesTheGridAndStores();
     void writeOfTheEditedCellReachesTheEditor();
     void refusedCharactersChangeNothing();
-    void pasteKeepsCrLfAndRefusesWhatCannotBeStored();
+    void aPasteIntoTheEditorIsTakenWholeOrRefusedWhole();
     void movingWithoutEditorAndShiftSelects();
     void draggedWidthsFollowTheTable();
     void draggedWidthKeptByReadTableLFDroppedByReadTableCR();
@@ -292,19 +296,33 @@ void GridTest::escapeNeitherClosesNorUndoes()
     QCOMPARE(b.cell(0, 1), "xy");
 }
 
-void GridTest::ctrlEnterInsertsCrLfDrawnOnOneLine()
+void GridTest::separatorsAreRefusedWithAMessage()
 {
     GridBench b;
     b.load("ab;\r\n");
     b.key(Qt::Key_F2);
     b.key(Qt::Key_Left);
+    // Ctrl+Enter would put a line end into the field: it inserts nothing.
     b.key(Qt::Key_Return, Qt::ControlModifier);
+    b.type(";");
     QVERIFY(b.grid->editorOpen());
-    QCOMPARE(b.cell(0, 1), "a\r\nb");
+    QCOMPARE(b.cell(0, 1), "ab");
+    QCOMPARE(b.refusals.size(), 2);
+    QVERIFY(b.refusals[0].contains(QString::fromUtf8("Перевод строки")));
+    QVERIFY(b.refusals[1].contains(QString::fromUtf8("«;»")));
+
+    // Typed on a closed cell, ";" opens no editor.
     b.key(Qt::Key_Return);
-    QCOMPARE(b.cell(0, 1), "a\r\nb");
+    b.type(";");
+    QVERIFY(!b.grid->editorOpen());
+    QCOMPARE(b.cell(0, 1), "ab");
+    QCOMPARE(b.refusals.size(), 3);
+
+    // A cell that holds control bytes all the same is drawn on one line.
+    b.table.SetCells(0, 1, "a\r\nb");
     const auto* model = b.grid->cellModel();
     QCOMPARE(model->data(model->index(0, 0)).toString(), QString::fromUtf8("a\u240D\u240Ab"));
+    QVERIFY(b.failures.empty());
 }
 
 void GridTest::upDownCloseOnlyWhenTheyMove()
@@ -407,14 +425,18 @@ void GridTest::refusedCharactersChangeNothing()
 {
     GridBench b;
     b.load("abc;\r\n");
-    b.type(QString::fromUtf8("中"));
+    b.type(QString::fromUtf8("ł"));
     QVERIFY(!b.grid->editorOpen());
     QCOMPARE(b.cell(0, 1), "abc");
+    QCOMPARE(b.refusals.size(), 1);
+    QVERIFY(b.refusals[0].contains(QString::fromUtf8("«ł» (U+0142)")));
+    QVERIFY(b.refusals[0].contains(QString::fromUtf8("Windows-1251")));
 
     b.key(Qt::Key_F2);
     b.type(QString::fromUtf8("é中€"));
     QCOMPARE(b.grid->editor()->text(), QString::fromUtf8("abc€"));
     QCOMPARE(b.cell(0, 1), "abc\x88");
+    QCOMPARE(b.refusals.size(), 3);
 
     // Nor can anything else bring such a character in.
     b.grid->editor()->insert(QString::fromUtf8("😀"));
@@ -422,21 +444,33 @@ void GridTest::refusedCharactersChangeNothing()
     QVERIFY(b.failures.empty());
 }
 
-void GridTest::pasteKeepsCrLfAndRefusesWhatCannotBeStored()
+void GridTest::aPasteIntoTheEditorIsTakenWholeOrRefusedWhole()
 {
     GridBench b;
     b.load("abc;\r\n");
-    QGuiApplication::clipboard()->setText(QStringLiteral("x\r\ny"));
     b.key(Qt::Key_F2);
+    QGuiApplication::clipboard()->setText(QString::fromUtf8("x€"));
     b.key(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(b.cell(0, 1), "abcx\r\ny");
+    QCOMPARE(b.cell(0, 1), "abcx\x88");
 
-    QGuiApplication::clipboard()->setText(QString::fromUtf8("ok 中"));
-    b.key(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(b.failures.size(), std::size_t{1});
-    QVERIFY(QString::fromStdString(b.failures[0]).contains(QString::fromUtf8("«中»")));
-    QCOMPARE(b.cell(0, 1), "abcx\r\ny");
-    QVERIFY(b.grid->editorOpen());
+    const struct {
+        const char* clipboard;
+        const char* named;
+    } refused[] = {
+        {"ok 中", "«中»"},
+        {"a;b", "«;»"},
+        {"x\r\ny", "перевод строки"},
+        {"x\ty", "табуляция"},
+    };
+    for (const auto& paste : refused) {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(paste.clipboard));
+        b.key(Qt::Key_V, Qt::ControlModifier);
+        QVERIFY2(b.refusals.last().contains(QString::fromUtf8(paste.named)), paste.clipboard);
+        QCOMPARE(b.cell(0, 1), "abcx\x88");
+        QVERIFY(b.grid->editorOpen());
+    }
+    QCOMPARE(b.refusals.size(), 4);
+    QVERIFY(b.failures.empty());
 }
 
 void GridTest::movingWithoutEditorAndShiftSelects()

@@ -19,53 +19,14 @@
 #include "ui/access_keys.h"
 #include "ui/failure.h"
 #include "ui/fake_prompt.h"
+#include "ui/form_bench.h"
 #include "ui/open_dialog.h"
 #include "ui/string_grid.h"
 #include "workspace/type_catalogue.h"
 
 using vt::ui::TForm1;
 
-namespace {
-
-// The main window with a fake prompt, shown and active; failures of actions
-// are collected instead of shown.
-struct FormBench {
-    FormBench()
-    {
-        form.setPrompt(&prompt);
-        vt::ui::setFailureHandler([this](const std::exception& e) { failures.push_back(e.what()); });
-    }
-    ~FormBench() { vt::ui::setFailureHandler(nullptr); }
-
-    void show()
-    {
-        form.show();
-        form.activateWindow();
-        if (!QTest::qWaitForWindowActive(&form))
-            qWarning("window not active");
-    }
-    void openTable(std::string_view bytes)
-    {
-        vt::test::writeBytes(dir.file("TShips.txt"), bytes);
-        form.workspace().open(dir.file("TShips.txt"));
-    }
-    QWidget* focus() const { return QApplication::focusWidget(); }
-    void type(const QString& text)
-    {
-        for (const QChar c : text) {
-            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(focus(), &press);
-        }
-    }
-    QAction* typeItem(const char* name) const { return form.findChild<QAction*>(name); }
-
-    vt::test::TempDir dir;
-    vt::test::FakePrompt prompt;
-    TForm1 form;
-    std::vector<std::string> failures;
-};
-
-}  // namespace
+using vt::test::FormBench;
 
 class Unit1Test : public QObject {
     Q_OBJECT
@@ -350,7 +311,7 @@ void Unit1Test::openDialogLoadsBeforeItCloses()
     vt::test::writeBytes(path, "a;b;c;\r\n");
     b.typeItem("Laser1")->trigger();
     b.form.StringGrid1->setFocus();
-    b.type("x");  // an editor open when the dialog comes up
+    QTest::keyClick(b.form.StringGrid1, Qt::Key_F2);  // an editor open when the dialog comes up
 
     bool loadedWhileOpen = false;
     bool secondRunReturned = false;
