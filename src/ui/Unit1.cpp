@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
@@ -36,6 +37,19 @@ constexpr int kGridWidthMargin = 20;
 constexpr int kGridHeightMargin = 90;
 
 const QString kCaption = QStringLiteral("Редактор типов в Vantor");
+
+// Alt pressed and released on its own puts the menu bar in keyboard mode,
+// as in other desktop programs; not every style does that by itself.
+class AltNavigationStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_MenuBar_AltKeyNavigation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
 // How long a refusal stays in the status bar.
 constexpr int kRefusalShownMs = 8000;
 
@@ -136,6 +150,9 @@ void TForm1::createMenus()
     MainMenu1 = menuBar();
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
     MainMenu1->setFont(QApplication::font(MainMenu1));  // menus keep the system's menu font
+    auto* menuStyle = new AltNavigationStyle;
+    menuStyle->setParent(MainMenu1);
+    MainMenu1->setStyle(menuStyle);
 
     // Access keys on the menu bar itself; its items get theirs as they open.
     N1 = MainMenu1->addMenu(QStringLiteral("&Файл"));
@@ -204,6 +221,7 @@ void TForm1::createStatusBar()
     auto label = [bar](const char* name) {
         auto* part = new QLabel(bar);
         part->setObjectName(QLatin1String(name));
+        part->setContentsMargins(8, 0, 8, 0);
         bar->addPermanentWidget(part);
         return part;
     };

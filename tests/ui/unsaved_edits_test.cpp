@@ -292,6 +292,16 @@ void UnsavedEditsTest::everyCommandFromTheKeyboard()
                         QString::fromUtf8("т"), Qt::AltModifier);
     QTRY_VERIFY(b.form.N6->isVisible());
     QTest::keyClick(b.form.N6, Qt::Key_Escape);
+    QTRY_VERIFY(!b.form.N6->isVisible());
+
+    // Alt on its own puts the menu bar in keyboard mode.
+    b.form.StringGrid1->setFocus();
+    pressKey(Qt::Key_Alt);
+    QTRY_VERIFY(b.form.MainMenu1->hasFocus());
+    pressKey(Qt::Key_Right);
+    pressKey(Qt::Key_Down);
+    QTRY_VERIFY(b.form.EditMenu->isVisible());
+    QTest::keyClick(b.form.EditMenu, Qt::Key_Escape);
 }
 
 QTEST_MAIN(UnsavedEditsTest)
