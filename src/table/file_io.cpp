@@ -149,11 +149,13 @@ bool writeAtStart(int fd, std::string_view bytes)
 }
 
 // Reads from the current position to the end of the file: straight into the
-// string for the size the file has now, then on for a file that grows.
+// string for the size the file has now, then on for a file that grows. One
+// byte more than the size leaves room for the read that finds the end, so a
+// file that keeps its size is read without moving the string.
 bool readAll(int fd, std::string& out)
 {
     struct stat st {};
-    std::size_t want = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0;
+    std::size_t want = ::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : 0;
     std::size_t filled = out.size();
     for (;;) {
         if (filled == out.size())
