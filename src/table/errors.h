@@ -12,4 +12,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The reason behind a failed system call, in Russian for the causes a user
+// meets and can act on (no access, a full disk, a missing folder …), in the
+// system's own words for the rare rest.
+std::string systemReason(int error);
+
 }  // namespace vt

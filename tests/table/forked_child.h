@@ -1,14 +1,20 @@
 #pragma once
 
 #include <grp.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -18,7 +24,24 @@ namespace vt::test {
 struct ChildLimits {
     bool unprivileged = false;             // run as the user nobody when started as root
     rlim_t fileSizeLimit = RLIM_INFINITY;  // the largest file the child may write
+    int flockError = 0;                    // when set, every flock() fails with it
 };
+
+// Makes every flock() of this process fail with `error`, as it does on a file
+// system that cannot lock (EBADF on NFS for some descriptors, ENOLCK,
+// EOPNOTSUPP), by a seccomp filter: the kernel itself refuses the call.
+inline bool refuseFlock(int error)
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
 
 // Runs `body` in a forked child and gives back the text it returned, or a
 // text beginning with "child:" when the child could not run it to its end.
@@ -46,6 +69,8 @@ inline std::string runInChild(const ChildLimits& limits, const std::function<std
             out = "child: cannot become the user nobody";
         } else if (::signal(SIGXFSZ, SIG_IGN) == SIG_ERR || ::setrlimit(RLIMIT_FSIZE, &size) != 0) {
             out = "child: cannot set the file size limit";
+        } else if (limits.flockError != 0 && !refuseFlock(limits.flockError)) {
+            out = "child: cannot make flock fail";
         } else {
             try {
                 out = body();

@@ -2,7 +2,11 @@
 // stops the save, the table file keeps its old bytes, no temporary file stays
 // behind, and the failure names the file and the system's reason.
 
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +21,8 @@
 #include "forked_child.h"
 #include "table/cell_table.h"
 #include "table/errors.h"
+#include "table/file_io.h"
+#include "table/file_io_seam.h"
 #include "table/table_reader.h"
 #include "table/table_writer.h"
 #include "temp_dir.h"
@@ -25,14 +31,6 @@ namespace vt {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::set<std::string> namesIn(const std::string& dir)
-{
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 // About a megabyte of table text, so that a size limit falls in its middle.
 std::string largeTableText()
@@ -55,6 +53,7 @@ struct SaveFault {
     std::function<void(const std::string& dir)> breakIt;
     const char* failingFile;  // the file the message must name
     int error;                // the reason the message must give
+    const char* outcome = "";  // what the message must say became of the file
 };
 
 void PrintTo(const SaveFault& c, std::ostream* os) { *os << c.name; }
@@ -72,6 +71,7 @@ TEST_P(SaveFaultTest, KeepsTheFileLeavesNoTemporaryFileAndSaysWhy)
     table.SetCells(0, 1, "edited");
     if (c.breakIt)
         c.breakIt(dir.path());
+    const std::set<std::string> names = test::namesIn(dir.path());
 
     const std::string message = test::runInChild(c.limits, [&]() -> std::string {
         try {
@@ -84,14 +84,21 @@ TEST_P(SaveFaultTest, KeepsTheFileLeavesNoTemporaryFileAndSaysWhy)
     ::chmod(dir.path().c_str(), 0700);
 
     EXPECT_NE(message.find(dir.file(c.failingFile)), std::string::npos) << message;
-    EXPECT_NE(message.find(std::strerror(c.error)), std::string::npos) << message;
+    EXPECT_NE(message.find(systemReason(c.error)), std::string::npos) << message;
+    EXPECT_NE(message.find(c.outcome), std::string::npos) << message;
     EXPECT_EQ(test::readBytes(file), c.oldText);
-    EXPECT_EQ(namesIn(dir.path()), std::set<std::string>{"TShips.txt"});
+    EXPECT_EQ(test::namesIn(dir.path()), names);
 }
 
 void readOnly(const std::string& dir)
 {
     ::chmod(dir.c_str(), 0555);
+}
+
+// A second name makes the save write into the file itself.
+void hardLinked(const std::string& dir)
+{
+    ::link((dir + "TShips.txt").c_str(), (dir + "TShips.lnk").c_str());
 }
 
 const std::string kLargeText = largeTableText();
@@ -104,8 +111,133 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFault{"sizeLimitHalfWayThroughTheBackup", kLargeText, kSmallText, true,
                   {.fileSizeLimit = kLargeText.size() / 2}, nullptr, "TShips.txt.old", EFBIG},
         SaveFault{"readOnlyFolderRefusesTheBackup", kSmallText, kSmallText, true,
-                  {.unprivileged = true}, readOnly, "TShips.txt.old", EACCES}),
+                  {.unprivileged = true}, readOnly, "TShips.txt.old", EACCES},
+        SaveFault{"sizeLimitBeforeAnInPlaceSave", kSmallText, kLargeText, false,
+                  {.fileSizeLimit = kLargeText.size() / 2}, hardLinked, "TShips.txt", EFBIG,
+                  "Файл не изменён"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+
+// Mounts a small tmpfs over `dir` in a mount namespace of this process's own;
+// false where mounting is not allowed.
+bool mountTinyDisk(const std::string& dir, std::size_t bytes)
+{
+    const std::string options = "size=" + std::to_string(bytes);
+    return ::unshare(CLONE_NEWNS) == 0 &&
+           ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+           ::mount("tmpfs", dir.c_str(), "tmpfs", 0, options.c_str()) == 0;
+}
+
+// Writes a file until the disk has no byte left.
+void fillDisk(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+    const std::string block(4096, 'f');
+    for (std::size_t size = block.size(); size > 0; size /= 2)
+        while (::write(fd, block.data(), size) == static_cast<ssize_t>(size)) {
+        }
+    ::close(fd);
+}
+
+TEST(FullDisk, KeepsTheFileWhetherANewFileOrTheFileItselfIsWritten)
+{
+    for (const bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "through a new file");
+        test::TempDir dir;
+        const std::string file = dir.file("TShips.txt");
+        const std::string report = test::runInChild({}, [&]() -> std::string {
+            if (!mountTinyDisk(dir.path(), 256 * 1024))
+                return std::string("skip: ") + std::strerror(errno);
+            test::writeBytes(file, kSmallText);
+            if (inPlace)
+                hardLinked(dir.path());
+            fillDisk(dir.file("filler"));
+            const std::set<std::string> names = test::namesIn(dir.path());
+            std::string message = "no failure";
+            try {
+                replaceFile(file, kLargeText);
+            } catch (const Error& e) {
+                message = e.what();
+            }
+            return message + (test::readBytes(file) == kSmallText ? "|kept" : "|changed") +
+                   (test::namesIn(dir.path()) == names ? "|clean" : "|files left");
+        });
+        if (report.rfind("skip: ", 0) == 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here: " << report;
+        EXPECT_NE(report.find(file), std::string::npos) << report;
+        EXPECT_NE(report.find(systemReason(ENOSPC)), std::string::npos) << report;
+        EXPECT_NE(report.find("|kept|clean"), std::string::npos) << report;
+        if (inPlace) {
+            EXPECT_NE(report.find("Файл не изменён"), std::string::npos) << report;
+        }
+    }
+}
+
+// A write that fails after part of the text is on disk, which a local disk
+// does not give on demand: the in-place write goes through a stand-in that
+// writes half of what it is given and then fails, `g_failuresLeft` times.
+int g_failuresLeft = 0;
+
+ssize_t writeThatFailsHalfWay(int fd, const void* bytes, std::size_t size, off_t offset)
+{
+    if (g_failuresLeft == 0)
+        return ::pwrite(fd, bytes, size, offset);
+    --g_failuresLeft;
+    if (::pwrite(fd, bytes, size / 2, offset) >= 0)
+        errno = EIO;
+    return -1;
+}
+
+class FailingInPlaceWrites {
+public:
+    explicit FailingInPlaceWrites(int failures)
+    {
+        g_failuresLeft = failures;
+        seam::inPlaceWrite = writeThatFailsHalfWay;
+    }
+    ~FailingInPlaceWrites() { seam::inPlaceWrite = ::pwrite; }
+    FailingInPlaceWrites(const FailingInPlaceWrites&) = delete;
+    FailingInPlaceWrites& operator=(const FailingInPlaceWrites&) = delete;
+};
+
+TEST(InPlaceWriteFailure, PutsTheOldBytesBackAndSaysWhetherItCould)
+{
+    struct Case {
+        const char* name;
+        const std::string& oldText;
+        const std::string& newText;
+        int failures;  // 1: the new text fails; 2: putting the old bytes back fails too
+    };
+    for (const Case& c : {Case{"longerText", kSmallText, kLargeText, 1},
+                          Case{"shorterText", kLargeText, kSmallText, 1},
+                          Case{"oldBytesCannotBeWrittenBack", kSmallText, kLargeText, 2}}) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string file = dir.file("TShips.txt");
+        test::writeBytes(file, c.oldText);
+        hardLinked(dir.path());
+        std::string message = "no failure";
+        {
+            FailingInPlaceWrites failing(c.failures);
+            try {
+                replaceFile(file, c.newText);
+            } catch (const Error& e) {
+                message = e.what();
+            }
+        }
+        EXPECT_NE(message.find(file), std::string::npos) << message;
+        EXPECT_NE(message.find(systemReason(EIO)), std::string::npos) << message;
+        if (c.failures == 1) {
+            EXPECT_NE(message.find("Прежнее содержимое файла восстановлено"), std::string::npos) << message;
+            EXPECT_TRUE(test::readBytes(file) == c.oldText);
+            EXPECT_TRUE(test::readBytes(dir.file("TShips.lnk")) == c.oldText);
+        } else {
+            EXPECT_NE(message.find("Прежнее содержимое восстановить не удалось"), std::string::npos) << message;
+            EXPECT_TRUE(test::readBytes(file) != c.oldText) << "the message would be a lie";
+        }
+        EXPECT_EQ(test::namesIn(dir.path()), (std::set<std::string>{"TShips.txt", "TShips.lnk"}));
+    }
+}
 
 }  // namespace
 }  // namespace vt

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -140,7 +139,7 @@ TEST_P(FailedSave, KeepsFilesEditsAndPromptAndSaysWhy)
     EXPECT_EQ(report.substr(0, newline), "kept");
     const std::string message = report.substr(newline + 1);
     EXPECT_NE(message.find(dir.file(c.failingFile)), std::string::npos) << message;
-    EXPECT_NE(message.find(std::strerror(c.error)), std::string::npos) << message;
+    EXPECT_NE(message.find(systemReason(c.error)), std::string::npos) << message;
 
     c.mendIt(dir.path());
     if (!folderGone) {
