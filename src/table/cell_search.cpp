@@ -1,83 +1,12 @@
 #include "table/cell_search.h"
 
 #include <algorithm>
-#include <cstdint>
 
 #include "table/cell_table.h"
 #include "table/errors.h"
+#include "table/row_text.h"
 
 namespace vt {
-
-namespace {
-
-// One row's cells 0..ColCount()-1 as one line of text, each followed by ';',
-// and the offset of each cell's end. A row is searched as one piece of text,
-// and only a hit is placed in its cell. The ends come from the table, not
-// from the ';' of the text: a cell typed in the editor may hold ';' itself.
-struct RowText {
-    std::string text;
-    std::vector<std::uint32_t> ends;
-
-    std::uint32_t begin(int col) const { return col == 0 ? 0 : ends[col - 1] + 1; }
-    std::string_view field(int col) const
-    {
-        return std::string_view(text).substr(begin(col), ends[col] - begin(col));
-    }
-};
-
-// The one place that reads cell text for a search.
-void readRowText(const CellTable& table, int row, RowText& out)
-{
-    out.text.clear();
-    out.ends.clear();
-    for (int col = 0; col < table.ColCount(); ++col) {
-        out.text.append(table.Cells(col, row));
-        out.ends.push_back(static_cast<std::uint32_t>(out.text.size()));
-        out.text.push_back(';');
-    }
-}
-
-// The first column in [fromCol, toCol] whose cell matches, or -1.
-int firstMatch(const RowText& row, const CellMatcher& matcher, int fromCol, int toCol)
-{
-    if (matcher.options().wholeCell) {
-        for (int col = fromCol; col <= toCol; ++col) {
-            if (matcher.matchesCell(row.field(col)))
-                return col;
-        }
-        return -1;
-    }
-    const char* base = row.text.data();
-    const char* end = base + row.ends[toCol];
-    const char* from = base + row.begin(fromCol);
-    int col = fromCol;
-    for (;;) {
-        const char* hit = matcher.find(from, end);
-        if (hit == end)
-            return -1;
-        const auto offset = static_cast<std::uint32_t>(hit - base);
-        while (row.ends[col] < offset)
-            ++col;
-        // A hit that runs over the cell's end joins two cells: not a match.
-        if (offset + matcher.size() <= row.ends[col])
-            return col;
-        from = hit + 1;
-    }
-}
-
-int lastMatch(const RowText& row, const CellMatcher& matcher, int fromCol, int toCol)
-{
-    int last = -1;
-    for (int col = fromCol; col <= toCol; ++col) {
-        col = firstMatch(row, matcher, col, toCol);
-        if (col < 0)
-            break;
-        last = col;
-    }
-    return last;
-}
-
-}  // namespace
 
 FindResult findCell(const CellTable& table, const CellMatcher& matcher, CellPos from,
                     FindDirection direction)
@@ -98,8 +27,8 @@ FindResult findCell(const CellTable& table, const CellMatcher& matcher, CellPos 
         if (fromCol > toCol)
             return -1;
         readRowText(table, row, text);
-        return forward ? firstMatch(text, matcher, fromCol, toCol)
-                       : lastMatch(text, matcher, fromCol, toCol);
+        return forward ? firstMatchInRow(text, matcher, fromCol, toCol)
+                       : lastMatchInRow(text, matcher, fromCol, toCol);
     };
     auto found = [](int col, int row, bool wrapped) { return FindResult{CellPos{col, row}, wrapped}; };
 
@@ -135,9 +64,9 @@ void forEachMatchingCell(const CellTable& table, const CellMatcher& matcher,
     RowText text;
     for (int row = table.FixedRows(); row < table.RowCount(); ++row) {
         readRowText(table, row, text);
-        for (int col = firstMatch(text, matcher, 0, lastCol); col >= 0;
-             col = col < lastCol ? firstMatch(text, matcher, col + 1, lastCol) : -1) {
-            if (!onCell(CellPos{col, row}, text.field(col)))
+        for (int col = firstMatchInRow(text, matcher, 0, lastCol); col >= 0;
+             col = col < lastCol ? firstMatchInRow(text, matcher, col + 1, lastCol) : -1) {
+            if (!onCell(CellPos{col, row}, text.cell(col)))
                 return;
         }
     }
