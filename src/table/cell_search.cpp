@@ -1,6 +1,7 @@
 #include "table/cell_search.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "table/cell_table.h"
 #include "table/errors.h"
@@ -13,46 +14,50 @@ FindResult findCell(const CellTable& table, const CellMatcher& matcher, CellPos 
 {
     if (matcher.empty())
         return {};
+    // Data cells are numbered in search order, 0 to count-1; a start above the
+    // data rows lies before cell 0, one below them after the last cell.
     const int firstRow = table.FixedRows();
-    const int lastRow = table.RowCount() - 1;
-    const int lastCol = table.ColCount() - 1;
-    const int startRow = std::clamp(from.row, firstRow, lastRow);
-    const int startCol = std::clamp(from.col, 0, lastCol);
+    const std::int64_t cols = table.ColCount();
+    const std::int64_t count = (table.RowCount() - firstRow) * cols;
+    std::int64_t start = (from.row - firstRow) * cols + std::clamp<std::int64_t>(from.col, 0, cols - 1);
+    if (from.row < firstRow)
+        start = -1;
+    else if (from.row >= table.RowCount())
+        start = count;
     const bool forward = direction == FindDirection::Next;
 
     RowText text;
-    // The matching column of `row` in [fromCol, toCol] nearest to where the
-    // search comes from, or -1.
-    auto search = [&](int row, int fromCol, int toCol) {
-        if (fromCol > toCol)
-            return -1;
-        readRowText(table, row, text);
-        return forward ? firstMatchInRow(text, matcher, fromCol, toCol)
-                       : lastMatchInRow(text, matcher, fromCol, toCol);
+    // The matching cell among cells first..last nearest to where the search
+    // comes from: the lowest going forward, the highest going back.
+    auto search = [&](std::int64_t first, std::int64_t last) -> std::optional<CellPos> {
+        if (first > last)
+            return std::nullopt;
+        const auto firstIndex = static_cast<int>(first / cols);
+        const auto lastIndex = static_cast<int>(last / cols);
+        for (int i = forward ? firstIndex : lastIndex; forward ? i <= lastIndex : i >= firstIndex; i += forward ? 1 : -1) {
+            const int fromCol = i == firstIndex ? static_cast<int>(first % cols) : 0;
+            const int toCol = i == lastIndex ? static_cast<int>(last % cols) : static_cast<int>(cols) - 1;
+            readRowText(table, firstRow + i, text);
+            const int col = forward ? firstMatchInRow(text, matcher, fromCol, toCol)
+                                    : lastMatchInRow(text, matcher, fromCol, toCol);
+            if (col >= 0)
+                return CellPos{col, firstRow + i};
+        }
+        return std::nullopt;
     };
-    auto found = [](int col, int row, bool wrapped) { return FindResult{CellPos{col, row}, wrapped}; };
 
-    // The rest of the start row, the rows after it to the end, then round:
-    // the rows from the other end back to the start row, and the start row's
-    // other part with the start cell itself last.
-    const int step = forward ? 1 : -1;
-    const int endRow = forward ? lastRow : firstRow;
-    const int wrapRow = forward ? firstRow : lastRow;
-    if (int col = forward ? search(startRow, startCol + 1, lastCol) : search(startRow, 0, startCol - 1);
-        col >= 0)
-        return found(col, startRow, false);
-    for (int row = startRow; row != endRow;) {
-        row += step;
-        if (int col = search(row, 0, lastCol); col >= 0)
-            return found(col, row, false);
+    // On to the end, then round from the other end up to the start cell,
+    // which comes last.
+    if (forward) {
+        if (auto cell = search(start + 1, count - 1))
+            return {cell, false};
+        const auto cell = search(0, std::min(start, count - 1));
+        return {cell, cell.has_value()};
     }
-    for (int row = wrapRow; row != startRow; row += step) {
-        if (int col = search(row, 0, lastCol); col >= 0)
-            return found(col, row, true);
-    }
-    if (int col = forward ? search(startRow, 0, startCol) : search(startRow, startCol, lastCol); col >= 0)
-        return found(col, startRow, true);
-    return {};
+    if (auto cell = search(0, start - 1))
+        return {cell, false};
+    const auto cell = search(std::max<std::int64_t>(start, 0), count - 1);
+    return {cell, cell.has_value()};
 }
 
 void forEachMatchingCell(const CellTable& table, const CellMatcher& matcher,

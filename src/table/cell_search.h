@@ -32,7 +32,9 @@ struct FindResult {
 };
 
 // The next (or previous) matching cell after `from`, the current cell, which
-// itself comes last. A cell outside the data cells counts as the nearest one.
+// itself comes last. A start above the data rows lies before the first data
+// cell, one below them after the last; a column beyond the table counts as the
+// last column.
 FindResult findCell(const CellTable& table, const CellMatcher& matcher, CellPos from,
                     FindDirection direction);
 

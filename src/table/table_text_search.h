@@ -21,11 +21,11 @@ struct TextCellMatch {
 };
 
 struct TextScanHooks {
-    // Told each matching cell in file order while it returns true; after it
-    // returned false, matches are only counted.
+    // Required. Told each matching cell in file order while it returns true;
+    // after it returned false, matches are only counted.
     std::function<bool(const TextCellMatch&)> onCell;
-    // Told the number of bytes scanned so far, about every kTextScanStep
-    // bytes; returning false ends the scan there.
+    // Optional. Told the number of bytes scanned so far, about every
+    // kTextScanStep bytes; returning false ends the scan there.
     std::function<bool(std::size_t scanned)> checkpoint;
 };
 

@@ -20,7 +20,7 @@ std::uint64_t fileSize(const std::string& path)
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
-// Collects matches in catalogue order up to the cap, and counts them all.
+// The list of matches, in the order they are added, up to the cap.
 class MatchList {
 public:
     MatchList(FolderSearchResult& result, std::size_t cap) : result_(result), cap_(cap) {}

@@ -152,8 +152,11 @@ const FindCase kFindCases[] = {
     {"previousInEarlierRow", {0, 4}, FindDirection::Previous, CellPos{2, 2}, false},
     {"previousWrapsToBottom", {1, 1}, FindDirection::Previous, CellPos{0, 4}, true},
     {"previousFromFirstCellWraps", {0, 1}, FindDirection::Previous, CellPos{0, 4}, true},
-    {"headerRowStartsAtFirstDataRow", {0, 0}, FindDirection::Next, CellPos{1, 1}, false},
-    {"beyondTheTableCountsAsItsEdge", {9, 9}, FindDirection::Previous, CellPos{0, 4}, false},
+    {"fromHeaderRowNextStartsAtTop", {0, 0}, FindDirection::Next, CellPos{1, 1}, false},
+    {"fromHeaderRowPreviousWraps", {2, 0}, FindDirection::Previous, CellPos{0, 4}, true},
+    {"fromBelowTableNextWraps", {0, 9}, FindDirection::Next, CellPos{1, 1}, true},
+    {"fromBelowTablePreviousStartsAtBottom", {9, 9}, FindDirection::Previous, CellPos{0, 4}, false},
+    {"columnBeyondTableIsLastColumn", {9, 2}, FindDirection::Next, CellPos{0, 4}, false},
 };
 
 class FindInTable : public testing::TestWithParam<FindCase> {};
