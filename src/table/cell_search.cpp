@@ -34,7 +34,8 @@ FindResult findCell(const CellTable& table, const CellMatcher& matcher, CellPos 
             return std::nullopt;
         const auto firstIndex = static_cast<int>(first / cols);
         const auto lastIndex = static_cast<int>(last / cols);
-        for (int i = forward ? firstIndex : lastIndex; forward ? i <= lastIndex : i >= firstIndex; i += forward ? 1 : -1) {
+        for (int k = 0; k <= lastIndex - firstIndex; ++k) {
+            const int i = forward ? firstIndex + k : lastIndex - k;
             const int fromCol = i == firstIndex ? static_cast<int>(first % cols) : 0;
             const int toCol = i == lastIndex ? static_cast<int>(last % cols) : static_cast<int>(cols) - 1;
             readRowText(table, firstRow + i, text);

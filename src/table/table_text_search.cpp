@@ -37,8 +37,8 @@ std::size_t countLineEnds(const char* data, const char* from, const char* to)
     for (; to - p >= 16; p += 16) {
         const __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p - 1));
-        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(block, cr),
-                                          _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(block, lf)));
+        const __m128i lfAlone = _mm_andnot_si128(_mm_cmpeq_epi8(before, cr), _mm_cmpeq_epi8(block, lf));
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(block, cr), lfAlone);
         count += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(ends))));
     }
 #endif
@@ -107,10 +107,13 @@ TextScanOutcome scanTableText(std::string_view bytes, const CellMatcher& matcher
 
     // In steps, so that the caller hears of progress and can stop the scan.
     // A step takes the matches that begin in it.
+    auto before = [end](const char* from, std::size_t length) {
+        return from + std::min(length, static_cast<std::size_t>(end - from));
+    };
     const char* p = data;
     while (p < end) {
-        const char* const stepEnd = p + std::min<std::size_t>(kTextScanStep, static_cast<std::size_t>(end - p));
-        const char* const searchEnd = stepEnd + std::min<std::size_t>(n - 1, static_cast<std::size_t>(end - stepEnd));
+        const char* const stepEnd = before(p, kTextScanStep);
+        const char* const searchEnd = before(stepEnd, n - 1);
         while (p < stepEnd) {
             const char* hit = matcher.find(p, searchEnd);
             if (hit == searchEnd) {
@@ -118,7 +121,9 @@ TextScanOutcome scanTableText(std::string_view bytes, const CellMatcher& matcher
                 break;
             }
             const char* const after = hit + n;
-            if (wholeCell && ((hit > data && !isSeparator(hit[-1])) || (after < end && !isSeparator(*after)))) {
+            const bool cellStarts = hit == data || isSeparator(hit[-1]);
+            const bool cellEnds = after == end || isSeparator(*after);
+            if (wholeCell && !(cellStarts && cellEnds)) {
                 p = hit + 1;
                 continue;
             }
@@ -127,8 +132,8 @@ TextScanOutcome scanTableText(std::string_view bytes, const CellMatcher& matcher
             if (listing) {
                 placer.moveTo(hit);
                 const char* const begin = cellBegin(data, hit);
-                listing = hooks.onCell(TextCellMatch{placer.row(), placer.col(),
-                                                     std::string_view(begin, static_cast<std::size_t>(cellStop - begin))});
+                const std::string_view cell(begin, static_cast<std::size_t>(cellStop - begin));
+                listing = hooks.onCell(TextCellMatch{placer.row(), placer.col(), cell});
             }
             p = cellStop;  // one match a cell
         }

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -215,6 +217,54 @@ TEST(FindInTable, SeesOnlyTheShownCellsWithTheirEdits)
     EXPECT_EQ(findCell(table, CellMatcher(";y", kAnyCase), CellPos{0, 2}, FindDirection::Next).cell, (CellPos{2, 1}));
     EXPECT_FALSE(findCell(table, CellMatcher("a;b", kAnyCase), CellPos{0, 2}, FindDirection::Next).cell);
     EXPECT_FALSE(findCell(table, CellMatcher("y;", kAnyCase), CellPos{0, 2}, FindDirection::Next).cell);
+}
+
+// The nearest matching cell by walking cell by cell, as a person would.
+FindResult walk(const CellTable& table, const CellMatcher& matcher, CellPos from, FindDirection direction)
+{
+    std::vector<CellPos> cells;
+    for (int row = table.FixedRows(); row < table.RowCount(); ++row)
+        for (int col = 0; col < table.ColCount(); ++col)
+            cells.push_back({col, row});
+    const int n = static_cast<int>(cells.size());
+    const int start = static_cast<int>(std::find(cells.begin(), cells.end(), from) - cells.begin());
+    const int step = direction == FindDirection::Next ? 1 : n - 1;
+    for (int k = 1; k <= n; ++k) {
+        const int i = (start + k * step) % n;
+        if (matcher.matchesCell(table.Cells(cells[i].col, cells[i].row)))
+            return {cells[i], direction == FindDirection::Next ? i <= start : i >= start};
+    }
+    return {};
+}
+
+TEST(FindInTable, AgreesWithWalkingCellByCellOnRandomTables)
+{
+    const char* pieces[] = {"", "a", "A", "ab", ";", "b;a", "x", "\r\n"};
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> piece(0, 7);
+    for (int round = 0; round < 300; ++round) {
+        CellTable table;
+        table.SetColCount(1 + round % 5);
+        table.SetRowCount(2 + round % 4);
+        for (int row = 1; row < table.RowCount(); ++row)
+            for (int col = 0; col < table.ColCount(); ++col)
+                table.SetCells(col, row, std::string(pieces[piece(random)]) + pieces[piece(random)]);
+        for (const char* query : {"a", "ab", "b;a", "\n"}) {
+            for (SearchOptions options : {kAnyCase, kCase, kWhole, kWholeCase}) {
+                const CellMatcher matcher(query, options);
+                for (int row = 1; row < table.RowCount(); ++row) {
+                    for (int col = 0; col < table.ColCount(); ++col) {
+                        for (FindDirection direction : {FindDirection::Next, FindDirection::Previous}) {
+                            const FindResult expected = walk(table, matcher, {col, row}, direction);
+                            const FindResult result = findCell(table, matcher, {col, row}, direction);
+                            ASSERT_EQ(result.cell, expected.cell) << "round " << round << " query " << query;
+                            ASSERT_EQ(result.wrapped, expected.wrapped) << "round " << round << " query " << query;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
 
 TEST(MatchingCells, AreToldInRowThenColumnOrderOncePerCell)
