@@ -56,19 +56,19 @@ public:
     {
         size_ = sizeof(*this) + description_.size();
         for (const CellChange& change : changes_)
-            size_ += sizeof(change) + change.before.size() + change.after.size();
+            size_ += sizeof(change) + change.oldText.size() + change.newText.size();
     }
     void undo(CellWriter& writer) override
     {
         for (auto it = changes_.rbegin(); it != changes_.rend(); ++it)
-            writer.writeCell(it->col, it->row, it->before);
+            writer.writeCell(it->col, it->row, it->oldText);
         writer.writeShape(before_);
     }
     void redo(CellWriter& writer) override
     {
         writer.writeShape(after_);
         for (const CellChange& change : changes_)
-            writer.writeCell(change.col, change.row, change.after);
+            writer.writeCell(change.col, change.row, change.newText);
     }
     std::string description() const override { return description_; }
     std::size_t size() const override { return size_; }
@@ -144,8 +144,8 @@ void TableEdits::changeCells(std::vector<CellChange> changes, const Shape& shape
     finishTyping();
     const Shape before = table_.shape();
     std::erase_if(changes, [this](CellChange& change) {
-        change.before = std::string(table_.Cells(change.col, change.row));
-        return change.before == change.after;
+        change.oldText = std::string(table_.Cells(change.col, change.row));
+        return change.oldText == change.newText;
     });
     if (changes.empty() && shape == before)
         return;

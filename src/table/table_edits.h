@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "table/cell_change.h"
 #include "table/cell_table.h"
 #include "table/change_marks.h"
 #include "table/edit_history.h"
@@ -19,14 +20,6 @@ public:
     virtual void writeCell(int col, int row, std::string_view text) = 0;
     // ColCount, RowCount and FixedRows, in an order the table accepts.
     virtual void writeShape(const Shape& shape) = 0;
-};
-
-// One cell of a block edit: its text before and after.
-struct CellChange {
-    int col = 0;
-    int row = 0;
-    std::string before;
-    std::string after;
 };
 
 // The user's edits of the table: each is applied, marked and kept in the

@@ -1,23 +1,50 @@
 #include "workspace/workspace.h"
 
+#include <sys/stat.h>
+
+#include <new>
 #include <optional>
 #include <string_view>
 
 #include "table/errors.h"
+#include "table/file_io.h"
 #include "table/table_reader.h"
 #include "table/table_writer.h"
+#include "workspace/table_files.h"
 #include "workspace/type_catalogue.h"
 
 namespace vt {
 
 namespace {
 
-constexpr std::string_view kTableExtension = ".txt";
-
-int startItem()
+std::string fileNameOf(const std::string& path)
 {
-    static const int item = *findType(kStartType);
-    return item;
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string quoted(const std::string& text)
+{
+    return "«" + text + "»";
+}
+
+[[noreturn]] void outOfMemory(const std::string& path)
+{
+    throw Error("Не удалось загрузить файл " + quoted(path) + ": не хватает памяти. Закройте "
+                "другие программы и попробуйте снова.");
+}
+
+bool sameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa {}, sb {};
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -33,66 +60,98 @@ WorkspaceState Workspace::state() const
 
 std::string Workspace::tableFile(const std::string& name) const
 {
-    return typesDir_ + name + ".txt";
+    // Without a folder there is nothing to look for; the working directory
+    // is not the types folder.
+    if (typesDir_.empty())
+        return name + std::string(kTableExtension);
+    return tableFilePath(typesDir_, name);
 }
 
 std::string Workspace::backupFile(const std::string& name) const
 {
-    return typesDir_ + name + ".txt.old";
+    return backupPathOf(tableFile(name));
 }
 
 void Workspace::FormCreate()
 {
     currentType_ = std::string(kStartType);
     chosenType_ = currentType_;
+    currentFile_ = currentType_ + std::string(kTableExtension);
 }
 
-void Workspace::showNext(int item)
+void Workspace::loadTable(const std::string& folder, int item, const std::string& path, Loader loader)
 {
+    FileState loaded;
+    try {
+        if (path.empty()) {
+            loader(table_, {});
+        } else {
+            // The stamp comes first: a change made during the read then shows
+            // as a change at the next save.
+            const std::optional<FileStamp> before = stampOf(path);
+            const std::optional<std::string> bytes = readWholeFile(path);
+            // The shown table is replaced only by a load that has all the
+            // bytes; a missing file is a new, empty table.
+            loader(table_, bytes ? std::string_view(*bytes) : std::string_view());
+            loaded = stateOfRead(before, bytes);
+        }
+    } catch (const std::bad_alloc&) {
+        outOfMemory(path);
+    }
+    typesDir_ = folder;
     currentType_ = std::string(kTypeCatalogue[item].name);
     chosenType_ = currentType_;
+    currentFile_ = path.empty() ? currentType_ + std::string(kTableExtension) : fileNameOf(path);
+    known_ = loaded;
     ui_.checkTypeItem(item);
+    ui_.tableLoaded();
+}
+
+int Workspace::chosenItem() const
+{
+    const std::optional<int> item = findType(chosenType_);
+    if (!item)
+        throw Error(quoted(chosenType_) + " не является таблицей типов.");
+    return *item;
 }
 
 void Workspace::open(const std::string& pickedPath)
 {
-    if (pickedPath.empty()) {
-        // Nothing to load and no folder to learn; only the names start over.
-        showNext(startItem());
+    // No file picked: nothing to load, and the shown table stays tied to its
+    // own file.
+    if (pickedPath.empty())
         return;
-    }
 
-    const auto slash = pickedPath.rfind('/');
-    const std::string fileName =
-        slash == std::string::npos ? pickedPath : pickedPath.substr(slash + 1);
+    const std::string fileName = fileNameOf(pickedPath);
     // A bare name lies in the working directory, which is then the folder.
-    const std::string folder =
-        slash == std::string::npos ? std::string("./") : pickedPath.substr(0, slash + 1);
+    const std::string folder = fileName.size() == pickedPath.size()
+                                   ? std::string("./")
+                                   : pickedPath.substr(0, pickedPath.size() - fileName.size());
 
     // The table is taken under its own name, so that a later "Да" writes it
     // back to the file it came from and never over another table.
-    std::optional<int> item;
-    if (fileName.ends_with(kTableExtension))
-        item = findType(std::string_view(fileName).substr(0, fileName.size() - kTableExtension.size()));
+    const std::optional<int> item = tableOfFileName(fileName);
     if (!item) {
-        throw Error("Файл «" + fileName + "» не является таблицей типов. Выберите файл "
+        throw Error("Файл " + quoted(fileName) + " не является таблицей типов. Выберите файл "
                     "таблицы из папки types, например TShips.txt.");
     }
-
-    typesDir_ = folder;
-    showNext(*item);
-    // The names are set first: a file that cannot be read still leaves the
-    // workspace on that table, as a missing file would.
-    ReadTableCR(table_, pickedPath);
-    ui_.tableLoaded();
+    const std::string path = tableFilePath(folder, kTypeCatalogue[*item].name);
+    // With both TShips.txt and tships.txt in the folder, the table is the
+    // exact name's; the other file would be shown and then saved over it.
+    if (path != pickedPath && exists(pickedPath) && !sameFile(path, pickedPath)) {
+        throw Error("В папке " + quoted(folder) + " есть и " + quoted(fileNameOf(path)) + ", и " +
+                    quoted(fileName) + ". Таблица " + std::string(kTypeCatalogue[*item].name) +
+                    " хранится в " + quoted(fileNameOf(path)) + ": откройте его или уберите "
+                    "лишний файл.");
+    }
+    loadTable(folder, *item, path, LoadTableCR);
 }
 
 void Workspace::SelectType(int item)
 {
     ui_.showPrompt();
-    chosenType_ = ui_.typeItemCaption(item);
-    ui_.checkTypeItem(item);
     // The menu writes access-key markers into the captions it shows.
+    chosenType_ = ui_.typeItemCaption(item);
     std::erase(chosenType_, '&');
 }
 
@@ -101,7 +160,7 @@ void Workspace::N3Click()
     ui_.showPrompt();
 }
 
-void Workspace::OKBtnClick()
+bool Workspace::saveShown()
 {
     // Without a folder the table file would be a bare name resolved against
     // whatever the working directory happens to be.
@@ -109,40 +168,42 @@ void Workspace::OKBtnClick()
         throw Error("Папка таблиц типов ещё не открыта, поэтому сохранять некуда. Откройте "
                     "файл TShips.txt из папки types командой «Файл» → «Открыть».");
     }
-    // A failed write throws before anything else changes: the prompt stays
-    // and the unsaved table stays shown, so no edit is lost.
-    WriteTable(table_, tableFile(currentType_), backupFile(currentType_), ui_.backupFlag());
-    ui_.tableSaved();
-    ui_.hidePrompt();
-    currentType_ = chosenType_;
-    ReadTableCR(table_, tableFile(currentType_));
-    ui_.tableLoaded();
-}
-
-bool Workspace::saveShown()
-{
-    if (typesDir_.empty()) {
-        throw Error("Папка таблиц типов ещё не открыта, поэтому сохранять некуда. Откройте "
-                    "файл TShips.txt из папки types командой «Файл» → «Открыть».");
-    }
-    WriteTable(table_, tableFile(currentType_), backupFile(currentType_), ui_.backupFlag());
+    const std::string path = tableFile(currentType_);
+    if (changedSince(known_, path) && !ui_.confirmOverwrite(fileNameOf(path)))
+        return false;
+    // A failed write throws before anything else changes.
+    WriteTable(table_, path, backupPathOf(path), ui_.backupFlag());
+    // The file as written is what the next save compares with.
+    known_ = stateOf(path);
+    currentFile_ = fileNameOf(path);
     ui_.tableSaved();
     return true;
 }
 
+void Workspace::OKBtnClick()
+{
+    // Declined or failed: the prompt stays and the unsaved table stays shown,
+    // so no edit is lost.
+    if (!saveShown())
+        return;
+    // The answer is taken once the table is saved; a failing load of the
+    // picked table leaves the saved one shown.
+    ui_.hidePrompt();
+    loadTable(typesDir_, chosenItem(), tableFile(chosenType_), LoadTableCR);
+}
+
 void Workspace::CancelBtnClick()
 {
-    ui_.hidePrompt();
-    currentType_ = chosenType_;
-    if (typesDir_.empty()) {
-        // No folder yet: the table's file is unknown, so it loads as a missing
-        // file would, without touching the working directory.
-        LoadTableLF(table_, "");
-        ui_.tableLoaded();
+    // With no other table picked, "Нет" is "not now": the edits stay.
+    if (chosenType_ == currentType_) {
+        ui_.hidePrompt();
         return;
     }
-    ReadTableLF(table_, tableFile(currentType_));
-    ui_.tableLoaded();
+    // No folder yet: the table's file is unknown, so it loads as a missing
+    // file would, without touching the working directory.
+    const std::string path = typesDir_.empty() ? std::string() : tableFile(chosenType_);
+    loadTable(typesDir_, chosenItem(), path, LoadTableLF);
+    ui_.hidePrompt();
 }
 
 void Workspace::closePrompt()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "table/cell_table.h"
+#include "workspace/file_state.h"
 
 namespace vt {
 
@@ -36,6 +38,11 @@ enum class WorkspaceState { Unopened, Viewing, Prompting };
 // The types folder, the table shown and the table picked next, and the flows
 // that move tables between files and the cell table. Failures are thrown as
 // vt::Error for the caller to show; each operation documents what it leaves.
+//
+// A load reads the whole file first and puts the table in place only once
+// the read went through, so a load that fails leaves the shown table, its
+// edits, the folder, the names and the check mark as they were. The checked
+// Types item is always the table shown (CurrentType).
 class Workspace {
 public:
     Workspace(CellTable& table, WorkspaceUi& ui);
@@ -45,42 +52,63 @@ public:
     const std::string& ChosenType() const { return chosenType_; }
     WorkspaceState state() const;
 
-    // The file name of the shown table, without its folder.
-    std::string currentFileName() const { return currentType_ + ".txt"; }
-    std::string tableFile(const std::string& name) const;   // TypesDir + name + ".txt"
-    std::string backupFile(const std::string& name) const;  // TypesDir + name + ".txt.old"
+    // The path of the file of table `name` in the folder, by tableFilePath
+    // (table_files.h): the exact name, else the one name equal ignoring case,
+    // else the catalogue name. Before a folder is open, the bare file name.
+    // Throws vt::Error when several names match ignoring case.
+    std::string tableFile(const std::string& name) const;
+    // tableFile(name) followed by ".old".
+    std::string backupFile(const std::string& name) const;
+    // The name, without its folder, of the file the shown table was loaded
+    // from or last saved to ("TShips.txt" before any load).
+    const std::string& currentFileName() const { return currentFile_; }
 
     // The main window's creation: both names become "TShips".
     void FormCreate();
     // The open dialog's accept, with the picked path. The picked file must be
-    // one of the catalogue's tables (its name plus ".txt"); any other file is
-    // refused with vt::Error and nothing changes. An empty path loads nothing
-    // and keeps the folder; only the names go back to "TShips". A file that
-    // cannot be read throws after the folder and the names are set.
+    // one of the catalogue's tables (its name plus ".txt", in any letter
+    // case); any other file is refused with vt::Error and nothing changes. A
+    // file that cannot be read throws and changes nothing; a missing file
+    // opens as an empty table. An empty path changes nothing.
     void open(const std::string& pickedPath);
-    // A click on the Types item `item`.
+    // A click on the Types item `item`: shows the prompt and records the
+    // table to show next; the check mark stays on the table shown.
     void SelectType(int item);
     // File > "Сохранить".
     void N3Click();
+    // Writes the shown table to its file without switching, keeping a backup
+    // when the prompt's box is ticked. When another program has changed the
+    // file since it was loaded or saved, asks confirmOverwrite first and
+    // returns false, writing nothing, when the user declines. Throws before a
+    // folder is open, and when the write fails, leaving everything as it was.
+    bool saveShown();
     // The prompt's answers "Да" and "Нет", and its close without an answer.
-    // "Да" throws, changing nothing, before a folder is open; a write that
-    // fails throws with the prompt still shown and the unsaved table kept.
+    // "Да" saves as saveShown does (a declined overwrite or a failure keeps
+    // the prompt and the edits), hides the prompt and shows the picked table;
+    // when that load fails, the saved table stays shown. "Нет" with another
+    // table picked shows it without writing (a failed load keeps everything
+    // and the prompt); with none picked it only hides the prompt, keeping
+    // the edits.
     void OKBtnClick();
     void CancelBtnClick();
     void closePrompt();
-    // Writes the shown table to its file without switching; throws as "Да"
-    // does. False when nothing was written.
-    bool saveShown();
 
 private:
-    // Both names become the catalogue name of `item`, and its item is checked.
-    void showNext(int item);
+    using Loader = void (*)(CellTable&, std::string_view);
+
+    // Loads the file at `path` (empty: no file) as table `item` of `folder`
+    // and, once the load went through, makes it the table shown.
+    void loadTable(const std::string& folder, int item, const std::string& path, Loader loader);
+    // The catalogue index of ChosenType.
+    int chosenItem() const;
 
     CellTable& table_;
     WorkspaceUi& ui_;
     std::string typesDir_;
     std::string currentType_{"TShips"};
     std::string chosenType_{"TShips"};
+    std::string currentFile_{"TShips.txt"};
+    FileState known_;  // the shown table's file as last loaded or saved
 };
 
 }  // namespace vt

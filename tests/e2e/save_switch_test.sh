@@ -2,8 +2,9 @@
 # The editor as a user drives it, on a virtual X display: answer the start-up
 # file dialog with a copy of TShips.txt, edit a cell, pick TLaser and answer
 # "Да" with the backup box ticked; the table file and its backup must then hold
-# exactly the expected bytes. Then an edit discarded by "Нет" must leave no
-# trace, and "Выход" with the prompt shown must end the program.
+# exactly the expected bytes. Then "Нет" after "Сохранить" must write nothing
+# and keep the edit for the next "Да", and "Выход" with the prompt shown must
+# end the program.
 #
 # Usage: save_switch_test.sh EDITOR EXAMPLES_DIR
 # Screenshots go to $VT_E2E_SHOTS when set; on a failure they are kept.
@@ -202,6 +203,8 @@ cp "$examples/TLaser.txt" "$work/TLaser.orig"
 # "Да" writes the table as loaded, with the edited first cell of row 1.
 LC_ALL=C sed '1s/^[^;]*;/abc;/' "$work/TShips.orig" >"$work/TShips.expected"
 cmp -s "$work/TShips.orig" "$work/TShips.expected" && fail "the expected TShips.txt equals the original"
+# The edit that "Нет" keeps, written by the "Да" after it.
+LC_ALL=C sed '1s/^[^;]*;/xyz;/' "$work/TLaser.orig" >"$work/TLaser.expected"
 
 step "start the editor"
 (cd "$types" && unset WAYLAND_DISPLAY && exec env QT_QPA_PLATFORM=xcb "$editor") \
@@ -251,10 +254,10 @@ answer_prompt Escape
 same_bytes "$types/TLaser.txt" "$work/TLaser.orig"
 [ ! -e "$types/TLaser.txt.old" ] || fail "Нет made a backup"
 
-step "Сохранить, answer Да: the discarded edit is not written"
+step "Сохранить, answer Да: the edit kept by Нет is written now"
 choose_save
 answer_prompt Return
-same_bytes "$types/TLaser.txt" "$work/TLaser.orig"
+same_bytes "$types/TLaser.txt" "$work/TLaser.expected"
 same_bytes "$types/TLaser.txt.old" "$work/TLaser.orig"
 
 step "Выход with unsaved edits asks; «Нет» ends the program without saving"
@@ -270,7 +273,7 @@ xdotool key Tab Return
 wait_until 10 "the editor to end" editor_ended
 wait "$editor_pid" || fail "the editor ended with status $?"
 editor_pid=
-same_bytes "$types/TLaser.txt" "$work/TLaser.orig"
+same_bytes "$types/TLaser.txt" "$work/TLaser.expected"
 same_bytes "$types/TShips.txt" "$work/TShips.expected"
 
 passed=1

@@ -41,8 +41,9 @@ const QByteArray kShips = "a;b;\r\n";
 const QByteArray kShipsEdited = "edited;b;\r\n";
 
 // A types folder with one TShips.txt, opened, and its first cell edited, so
-// that an answer shows in its effect: "Да" writes the edit into the file,
-// "Нет" loads the file over the edit, and no answer leaves both alone.
+// that an answer shows in its effect: "Да" writes the edit into the file;
+// "Нет", with no other table picked, hides the prompt and leaves both alone;
+// no answer leaves the prompt shown as well.
 struct Bench {
     explicit Bench(bool openFolder = true)
     {
@@ -65,17 +66,15 @@ struct Bench {
     }
     void edit() { table.SetCells(0, 1, "edited"); }
 
-    // "yes", "no" or "none", judged by the file and the shown cell.
+    // "yes", "no" or "none", judged by the file, the shown cell and the prompt.
     QString answer() const
     {
         const QByteArray file = shipsFile();
         const std::string cell(table.Cells(0, 1));
         if (file == kShipsEdited && cell == "edited")
             return QStringLiteral("yes");
-        if (file == kShips && cell == "a")
-            return QStringLiteral("no");
         if (file == kShips && cell == "edited")
-            return QStringLiteral("none");
+            return prompt.isVisible() ? QStringLiteral("none") : QStringLiteral("no");
         return QStringLiteral("unexpected: file %1, cell %2")
             .arg(QString::fromLatin1(file.toPercentEncoding()), QString::fromStdString(cell));
     }
@@ -292,7 +291,9 @@ void SavePromptTest::closingOnlyHides()
     QVERIFY(b.prompt.close());
 
     QVERIFY(!b.prompt.isVisible());
-    QCOMPARE(b.answer(), QStringLiteral("none"));
+    // Nothing written and the edit kept: with no other table picked, what
+    // "Нет" leaves too.
+    QCOMPARE(b.answer(), QStringLiteral("no"));
     QVERIFY(!b.prompt.CheckBox1->isChecked());
 
     // The check box keeps what the user set; "Да" then makes no backup.

@@ -39,7 +39,7 @@ private slots:
     void rowButtonsTakeTheFocusAndChangeRowCount();
     void typedTextIsSavedWithoutLeavingTheCell();
     void editorStaysOpenThroughMenusAndOtherWindows();
-    void typesItemsAreRadioItemsCheckedOnlyBySelectType();
+    void typesItemsAreRadioItemsCheckedOnlyByLoads();
     void accessKeysAreGivenWhenAMenuOpens();
     void accessKeysUseEachCharacterOnce();
     void openDialogLoadsBeforeItCloses();
@@ -229,7 +229,7 @@ void Unit1Test::editorStaysOpenThroughMenusAndOtherWindows()
     QCOMPARE(b.form.table().Cells(0, 1), "x");
 }
 
-void Unit1Test::typesItemsAreRadioItemsCheckedOnlyBySelectType()
+void Unit1Test::typesItemsAreRadioItemsCheckedOnlyByLoads()
 {
     FormBench b;
     QAction* ships = b.typeItem("Ships1");
@@ -237,25 +237,32 @@ void Unit1Test::typesItemsAreRadioItemsCheckedOnlyBySelectType()
     QAction* gates = b.typeItem("Gates1");
     QVERIFY(ships->actionGroup()->isExclusive());
 
+    // A pick leaves the mark on the table shown.
     laser->trigger();
     QVERIFY(b.prompt.shown);
     QCOMPARE(b.form.workspace().ChosenType(), "TLaser");
-    QVERIFY(laser->isChecked());
-    QVERIFY(!ships->isChecked());
+    QVERIFY(ships->isChecked());
+    QVERIFY(!laser->isChecked());
 
-    // A pick whose SelectType fails before it checks leaves the mark alone.
+    // A pick whose SelectType fails leaves the mark and the pick alone.
     b.prompt.failShow = true;
     gates->trigger();
     QCOMPARE(b.failures.size(), std::size_t{1});
-    QVERIFY(laser->isChecked());
+    QVERIFY(ships->isChecked());
     QVERIFY(!gates->isChecked());
     QCOMPARE(b.form.workspace().ChosenType(), "TLaser");
 
     // Picking the checked item keeps it checked.
     b.prompt.failShow = false;
-    laser->trigger();
-    QVERIFY(laser->isChecked());
+    ships->trigger();
+    QVERIFY(ships->isChecked());
     QCOMPARE(b.prompt.showCount, 2);
+
+    // The load of the picked table moves the mark.
+    laser->trigger();
+    b.form.workspace().CancelBtnClick();
+    QVERIFY(laser->isChecked());
+    QVERIFY(!ships->isChecked());
 }
 
 void Unit1Test::accessKeysAreGivenWhenAMenuOpens()

@@ -2,117 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "table/cell_table.h"
 #include "table/errors.h"
-#include "table/table_writer.h"
-#include "workspace/fake_ui.h"
 #include "workspace/type_catalogue.h"
+#include "workspace/workspace_fixture.h"
 
 namespace vt {
 namespace {
 
 namespace fs = std::filesystem;
-using test::FakeUi;
-
-// A fresh folder under the system's temporary folder, removed with everything
-// in it at the end of the test.
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string pattern = (fs::temp_directory_path() / "vt-workspace-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern + "/";
-    }
-    ~TempDir()
-    {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    // The folder with its trailing separator, as a workspace folder is held.
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-}
-
-std::optional<std::string> readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-int itemOf(const char* name)
-{
-    return *findType(name);
-}
-
-constexpr const char* kShipsText = "s1;s2;\r\ns3;s4;\r\n";
-constexpr const char* kLaserText = "l1;\r\n";
-constexpr const char* kGatesText = "g1;g2;g3;\r\n";
-
-// A types folder holding three tables, a workspace over a fake user interface,
-// and the table shown.
-class WorkspaceTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        writeFile(file("TShips.txt"), kShipsText);
-        writeFile(file("TLaser.txt"), kLaserText);
-        writeFile(file("TGates.txt"), kGatesText);
-        ws.FormCreate();
-    }
-
-    std::string file(const std::string& name) const { return dir.path() + name; }
-
-    void openShips() { ws.open(file("TShips.txt")); }
-
-    // The table as "Да" would write it: the shown cells of rows 1 and on.
-    std::string shownText() const { return TableText(table); }
-
-    // Everything the user sees of the workspace, to show that a step changed
-    // none of it.
-    struct Snapshot {
-        std::string typesDir, current, chosen, checked, text;
-        bool shown;
-        bool operator==(const Snapshot&) const = default;
-    };
-    Snapshot snapshot() const
-    {
-        return {ws.TypesDir(), ws.CurrentType(), ws.ChosenType(), ui.checkedName(),
-                shownText(), ui.shown};
-    }
-
-    TempDir dir;
-    CellTable table;
-    FakeUi ui;
-    Workspace ws{table, ui};
-};
+using namespace test;
 
 TEST_F(WorkspaceTest, StartsUnopenedOnTShips)
 {
@@ -120,6 +26,7 @@ TEST_F(WorkspaceTest, StartsUnopenedOnTShips)
     EXPECT_EQ(ws.CurrentType(), "TShips");
     EXPECT_EQ(ws.ChosenType(), "TShips");
     EXPECT_EQ(ws.state(), WorkspaceState::Unopened);
+    EXPECT_EQ(ws.currentFileName(), "TShips.txt");
     EXPECT_EQ(ws.tableFile("TLaser"), "TLaser.txt");
     EXPECT_EQ(ws.backupFile("TLaser"), "TLaser.txt.old");
 }
@@ -141,6 +48,8 @@ TEST_F(WorkspaceTest, OpeningTShipsTakesItsFolderAndShowsIt)
     EXPECT_EQ(table.Cells(0, 1), "s1");
     EXPECT_EQ(table.Cells(1, 2), "s4");
     EXPECT_EQ(ws.state(), WorkspaceState::Viewing);
+    EXPECT_EQ(ws.currentFileName(), "TShips.txt");
+    EXPECT_EQ(ui.loads, 1);
     EXPECT_EQ(ws.tableFile("TLaser"), dir.path() + "TLaser.txt");
     EXPECT_EQ(ws.backupFile("TLaser"), dir.path() + "TLaser.txt.old");
 }
@@ -159,8 +68,8 @@ TEST_F(WorkspaceTest, OpeningAnotherTableTakesItUnderItsOwnName)
     table.SetCells(0, 1, "edited");
     ws.N3Click();
     ws.OKBtnClick();
-    EXPECT_EQ(readFile(file("TGates.txt")), "edited;g2;g3;\r\n");
-    EXPECT_EQ(readFile(file("TShips.txt")), kShipsText);
+    EXPECT_EQ(fileBytes(file("TGates.txt")), "edited;g2;g3;\r\n");
+    EXPECT_EQ(fileBytes(file("TShips.txt")), kShipsText);
 }
 
 TEST_F(WorkspaceTest, RefusesAFileOutsideTheCatalogueAndChangesNothing)
@@ -171,11 +80,11 @@ TEST_F(WorkspaceTest, RefusesAFileOutsideTheCatalogueAndChangesNothing)
     const Snapshot before = snapshot();
 
     fs::create_directory(file("other"));
-    for (const char* name : {"tships.txt", "TShips.TXT", "TShips", "TShips.txt.old", "Notes.txt",
-                             "TShipsX.txt", ".txt"}) {
+    for (const char* name : {"TShips", "TShips.txt.old", "Notes.txt", "TShipsX.txt", ".txt",
+                             "TShips.tx"}) {
         SCOPED_TRACE(name);
         const std::string picked = file("other/") + name;
-        writeFile(picked, "x;\r\n");
+        writeBytes(picked, "x;\r\n");
         try {
             ws.open(picked);
             ADD_FAILURE() << "accepted";
@@ -203,40 +112,22 @@ TEST_F(WorkspaceTest, OpeningAMissingFileTakesTheFolderWithAnEmptyTable)
     EXPECT_FALSE(fs::exists(file("empty/TShips.txt")));
 }
 
-TEST_F(WorkspaceTest, AnEmptyPathOnlyPutsTheNamesBackToTShips)
+// Going back to "TShips" without a load would tie the shown table to the
+// file of another table, which the next "Да" would then overwrite.
+TEST_F(WorkspaceTest, AnEmptyPathChangesNothing)
 {
     openShips();
     ws.SelectType(itemOf("TLaser"));
     ws.closePrompt();
+    ws.SelectType(itemOf("TGates"));
+    ws.CancelBtnClick();
     table.SetCells(0, 1, "edited");
-    const std::string text = shownText();
+    const Snapshot before = snapshot();
 
     ws.open("");
 
-    EXPECT_EQ(ws.TypesDir(), dir.path());
-    EXPECT_EQ(ws.CurrentType(), "TShips");
-    EXPECT_EQ(ws.ChosenType(), "TShips");
-    EXPECT_EQ(ui.checkedName(), "TShips");
-    EXPECT_EQ(shownText(), text);
-    EXPECT_FALSE(ui.shown);
-}
-
-TEST_F(WorkspaceTest, AnUnreadableFileIsReportedAfterTheOpenTookIt)
-{
-    openShips();
-    fs::create_directory(file("odd"));
-    // A folder where the table file should be: it exists but cannot be read,
-    // also for root.
-    fs::create_directory(file("odd/TLaser.txt"));
-
-    EXPECT_THROW(ws.open(file("odd/TLaser.txt")), Error);
-
-    EXPECT_EQ(ws.TypesDir(), file("odd/"));
-    EXPECT_EQ(ws.CurrentType(), "TLaser");
-    EXPECT_EQ(ws.ChosenType(), "TLaser");
-    EXPECT_EQ(ui.checkedName(), "TLaser");
-    EXPECT_EQ(table.RowCount(), 2);
-    EXPECT_EQ(table.Cells(0, 1), "");
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(ws.CurrentType(), "TGates");
 }
 
 TEST_F(WorkspaceTest, AnOpenWhileThePromptIsShownLeavesItForTheNewFolder)
@@ -246,7 +137,7 @@ TEST_F(WorkspaceTest, AnOpenWhileThePromptIsShownLeavesItForTheNewFolder)
     const int raised = ui.raised;
 
     fs::create_directory(file("second"));
-    writeFile(file("second/TShips.txt"), "n1;\r\n");
+    writeBytes(file("second/TShips.txt"), "n1;\r\n");
     ws.open(file("second/TShips.txt"));
 
     EXPECT_TRUE(ui.shown);
@@ -257,8 +148,8 @@ TEST_F(WorkspaceTest, AnOpenWhileThePromptIsShownLeavesItForTheNewFolder)
 
     table.SetCells(0, 1, "n1-edited");
     ws.OKBtnClick();
-    EXPECT_EQ(readFile(file("second/TShips.txt")), "n1-edited;\r\n");
-    EXPECT_EQ(readFile(file("TShips.txt")), kShipsText);
+    EXPECT_EQ(fileBytes(file("second/TShips.txt")), "n1-edited;\r\n");
+    EXPECT_EQ(fileBytes(file("TShips.txt")), kShipsText);
     EXPECT_EQ(shownText(), "n1-edited;\r\n");
 }
 
@@ -278,13 +169,14 @@ TEST_F(WorkspaceTest, PickingOnlyRecordsTheNameUntilTheAnswer)
     EXPECT_EQ(ws.state(), WorkspaceState::Prompting);
     EXPECT_EQ(ws.CurrentType(), "TShips");
     EXPECT_EQ(ws.ChosenType(), "TGates");
-    EXPECT_EQ(ui.checkedName(), "TGates");
+    EXPECT_EQ(ui.checkedName(), "TShips");  // the mark stays on the table shown
     EXPECT_EQ(shownText(), text);
 
     ws.OKBtnClick();
 
-    EXPECT_EQ(readFile(file("TShips.txt")), text);
+    EXPECT_EQ(fileBytes(file("TShips.txt")), text);
     EXPECT_EQ(ws.CurrentType(), "TGates");
+    EXPECT_EQ(ui.checkedName(), "TGates");
     EXPECT_EQ(shownText(), kGatesText);
     EXPECT_EQ(ws.state(), WorkspaceState::Viewing);
 }
@@ -305,22 +197,24 @@ TEST_P(YesAnswer, WritesTheShownTableThenShowsThePickedOne)
     const YesCase& c = GetParam();
     openShips();
     if (c.backupBefore)
-        writeFile(file("TShips.txt.old"), *c.backupBefore);
+        writeBytes(file("TShips.txt.old"), *c.backupBefore);
     ui.backup = c.backupFlag;
 
     ws.SelectType(itemOf("TLaser"));
     table.SetCells(0, 1, "edited");  // an edit made while the prompt is shown
     ws.OKBtnClick();
 
-    EXPECT_EQ(readFile(file("TShips.txt")), "edited;s2;\r\ns3;s4;\r\n");
-    EXPECT_EQ(readFile(file("TShips.txt.old")), c.backupAfter);
-    EXPECT_EQ(readFile(file("TLaser.txt.old")), std::nullopt);
+    EXPECT_EQ(fileBytes(file("TShips.txt")), "edited;s2;\r\ns3;s4;\r\n");
+    EXPECT_EQ(fileBytes(file("TShips.txt.old")), c.backupAfter);
+    EXPECT_EQ(fileBytes(file("TLaser.txt.old")), std::nullopt);
     EXPECT_FALSE(ui.shown);
     EXPECT_EQ(ws.CurrentType(), "TLaser");
     EXPECT_EQ(ws.ChosenType(), "TLaser");
     EXPECT_EQ(ui.checkedName(), "TLaser");
     EXPECT_EQ(shownText(), kLaserText);
     EXPECT_EQ(ws.state(), WorkspaceState::Viewing);
+    EXPECT_EQ(ui.saves, 1);
+    EXPECT_EQ(ui.loads, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -338,11 +232,41 @@ TEST_F(WorkspaceTest, SaveThenYesWritesAndReadsTheTableBack)
     table.SetCells(2, 2, "new");
     ws.OKBtnClick();
 
-    EXPECT_EQ(readFile(file("TShips.txt")), "s1;s2;\r\ns3;s4;new;\r\n");
+    EXPECT_EQ(fileBytes(file("TShips.txt")), "s1;s2;\r\ns3;s4;new;\r\n");
     EXPECT_EQ(ws.CurrentType(), "TShips");
     EXPECT_EQ(table.ColCount(), 3);
     EXPECT_EQ(table.Cells(2, 0), "2");
     EXPECT_EQ(table.Cells(2, 2), "new");
+}
+
+// What the main window's "save before closing?" uses: the prompt, the names
+// and the table stay as they are.
+TEST_F(WorkspaceTest, SaveShownWritesTheTableWithoutSwitching)
+{
+    openShips();
+    ws.SelectType(itemOf("TLaser"));
+    table.SetCells(0, 1, "edited");
+    const Snapshot before = snapshot();
+
+    EXPECT_TRUE(ws.saveShown());
+
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(fileBytes(file("TShips.txt")), "edited;s2;\r\ns3;s4;\r\n");
+    EXPECT_EQ(fileBytes(file("TShips.txt.old")), kShipsText);
+    EXPECT_EQ(ui.saves, 1);
+    EXPECT_EQ(ui.loads, 1);
+
+    // A second save keeps the first backup; one that fails changes nothing.
+    table.SetCells(1, 1, "again");
+    EXPECT_TRUE(ws.saveShown());
+    EXPECT_EQ(fileBytes(file("TShips.txt")), "edited;again;\r\ns3;s4;\r\n");
+    EXPECT_EQ(fileBytes(file("TShips.txt.old")), kShipsText);
+    fs::remove(file("TShips.txt"));
+    fs::create_directory(file("TShips.txt"));
+    const Snapshot saved = snapshot();
+    EXPECT_THROW(ws.saveShown(), Error);
+    EXPECT_EQ(snapshot(), saved);
+    EXPECT_EQ(ui.saves, 2);
 }
 
 struct FailingWrite {
@@ -372,7 +296,7 @@ TEST_P(FailedYes, KeepsTheEditsAndThePromptUntilAnsweredAgain)
 
     GetParam().mendIt(dir.path());
     ws.OKBtnClick();
-    EXPECT_EQ(readFile(dir.path() + "TShips.txt"), "edited;s2;\r\ns3;s4;\r\n");
+    EXPECT_EQ(fileBytes(dir.path() + "TShips.txt"), "edited;s2;\r\ns3;s4;\r\n");
     EXPECT_EQ(ws.CurrentType(), "TLaser");
     EXPECT_FALSE(ui.shown);
 }
@@ -390,26 +314,50 @@ INSTANTIATE_TEST_SUITE_P(
                      [](const std::string& d) { fs::create_directory(d); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(WorkspaceTest, NoShowsThePickedTableWithoutWriting)
+TEST_F(WorkspaceTest, NoWithAnotherTablePickedShowsItWithoutWriting)
 {
     openShips();
-    table.SetCells(0, 1, "edited");
-    ws.N3Click();
-    ws.CancelBtnClick();
-
-    EXPECT_EQ(shownText(), kShipsText);
-    EXPECT_EQ(readFile(file("TShips.txt")), kShipsText);
-    EXPECT_FALSE(ui.shown);
-
     table.SetCells(0, 1, "edited");
     ws.SelectType(itemOf("TLaser"));
     ws.CancelBtnClick();
 
     EXPECT_EQ(ws.CurrentType(), "TLaser");
+    EXPECT_EQ(ws.ChosenType(), "TLaser");
+    EXPECT_EQ(ui.checkedName(), "TLaser");
+    EXPECT_EQ(ws.currentFileName(), "TLaser.txt");
     EXPECT_EQ(shownText(), kLaserText);
-    EXPECT_EQ(readFile(file("TShips.txt")), kShipsText);
+    EXPECT_EQ(fileBytes(file("TShips.txt")), kShipsText);
     EXPECT_FALSE(fs::exists(file("TShips.txt.old")));
+    EXPECT_FALSE(ui.shown);
     EXPECT_EQ(ws.state(), WorkspaceState::Viewing);
+    EXPECT_EQ(ui.loads, 2);
+    EXPECT_EQ(ui.saves, 0);
+}
+
+// "Нет" after "Сохранить", or after picking the table shown, is "not now":
+// it once loaded the file again and every edit was gone.
+TEST_F(WorkspaceTest, NoWithNoOtherTablePickedKeepsTheEdits)
+{
+    const std::function<void()> asks[] = {[&] { ws.N3Click(); },
+                                          [&] { ws.SelectType(itemOf("TShips")); }};
+    openShips();
+    for (const auto& ask : asks) {
+        table.SetCells(0, 1, "edited");
+        ask();
+        const Snapshot asked = snapshot();
+
+        ws.CancelBtnClick();
+
+        Snapshot expected = asked;
+        expected.shown = false;
+        EXPECT_EQ(snapshot(), expected);
+        EXPECT_EQ(fileBytes(file("TShips.txt")), kShipsText);
+        EXPECT_EQ(ui.loads, 1);
+    }
+    // The kept edits are what the next "Да" writes.
+    ws.N3Click();
+    ws.OKBtnClick();
+    EXPECT_EQ(fileBytes(file("TShips.txt")), "edited;s2;\r\ns3;s4;\r\n");
 }
 
 // The answers load differently: "Нет" keeps the widths the user dragged, while
@@ -418,7 +366,7 @@ TEST_F(WorkspaceTest, NoKeepsDraggedWidthsAndYesDropsThem)
 {
     openShips();
     table.SetColWidth(1, 37);
-    ws.N3Click();
+    ws.SelectType(itemOf("TGates"));
     ws.CancelBtnClick();
     EXPECT_EQ(table.ColWidths(1), 37);
 
@@ -439,13 +387,13 @@ TEST_F(WorkspaceTest, ClosingThePromptOnlyHidesIt)
     EXPECT_EQ(ws.state(), WorkspaceState::Viewing);
     EXPECT_EQ(ws.CurrentType(), "TShips");
     EXPECT_EQ(ws.ChosenType(), "TLaser");
-    EXPECT_EQ(ui.checkedName(), "TLaser");
+    EXPECT_EQ(ui.checkedName(), "TShips");
     EXPECT_EQ(shownText(), text);
 
     // The pick still stands for the next answer.
     ws.N3Click();
     ws.OKBtnClick();
-    EXPECT_EQ(readFile(file("TShips.txt")), text);
+    EXPECT_EQ(fileBytes(file("TShips.txt")), text);
     EXPECT_EQ(ws.CurrentType(), "TLaser");
     EXPECT_EQ(shownText(), kLaserText);
 }
@@ -463,12 +411,15 @@ TEST_F(WorkspaceTest, AccessKeyMarkersAreDroppedFromThePickedName)
         ui.captions[item] = c.caption;
         ws.SelectType(item);
         EXPECT_EQ(ws.ChosenType(), c.type);
-        EXPECT_EQ(ui.checked, item);
     }
 }
 
-TEST_F(WorkspaceTest, TheCheckMarkStaysOnTheChosenType)
+// A new user once saw TLaser ticked while the grid showed TGates: the mark
+// moved with the pick, before any answer.
+TEST_F(WorkspaceTest, TheCheckMarkShowsTheTableShown)
 {
+    fs::create_directory(file("odd"));
+    fs::create_directory(file("odd/TGates.txt"));  // a load of it fails
     const std::function<void()> steps[] = {
         [&] { openShips(); },
         [&] { ws.SelectType(itemOf("TLaser")); },
@@ -481,17 +432,19 @@ TEST_F(WorkspaceTest, TheCheckMarkStaysOnTheChosenType)
         [&] { ws.SelectType(itemOf("TLaser")); },
         [&] { ws.open(file("TShips.txt")); },
         [&] { ws.SelectType(itemOf("TLaser")); },
+        [&] { EXPECT_THROW(ws.open(file("odd/TGates.txt")), Error); },
         [&] { ws.open(""); },
-        [&] { ws.SelectType(itemOf("TLaser")); },
+        [&] { ws.CancelBtnClick(); },
+        [&] { ws.SelectType(itemOf("TGates")); },
         [&] { ws.OKBtnClick(); },
     };
     int step = 0;
     for (const auto& run : steps) {
         SCOPED_TRACE(step++);
         run();
-        EXPECT_EQ(ui.checkedName(), ws.ChosenType());
+        EXPECT_EQ(ui.checkedName(), ws.CurrentType());
     }
-    EXPECT_EQ(ws.CurrentType(), "TLaser");
+    EXPECT_EQ(ws.CurrentType(), "TGates");
 }
 
 // Runs a test inside a folder of its own and goes back afterwards.
@@ -513,7 +466,7 @@ TEST_F(WorkspaceTest, NoFileIsTouchedBeforeAFolderIsOpen)
 {
     TempDir cwd;
     InFolder inside(cwd.path());
-    writeFile("TLaser.txt", kLaserText);
+    writeBytes("TLaser.txt", kLaserText);
     table.SetCells(0, 1, "typed");
 
     ws.N3Click();
@@ -524,6 +477,7 @@ TEST_F(WorkspaceTest, NoFileIsTouchedBeforeAFolderIsOpen)
     } catch (const Error& e) {
         EXPECT_NE(std::string(e.what()).find("не открыта"), std::string::npos) << e.what();
     }
+    EXPECT_THROW(ws.saveShown(), Error);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(ws.state(), WorkspaceState::Prompting);
 
@@ -540,7 +494,7 @@ TEST_F(WorkspaceTest, NoFileIsTouchedBeforeAFolderIsOpen)
     for (const auto& entry : fs::directory_iterator(cwd.path()))
         names.push_back(entry.path().filename().string());
     EXPECT_EQ(names, std::vector<std::string>{"TLaser.txt"});
-    EXPECT_EQ(readFile("TLaser.txt"), kLaserText);
+    EXPECT_EQ(fileBytes("TLaser.txt"), kLaserText);
 }
 
 }  // namespace

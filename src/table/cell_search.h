@@ -1,0 +1,63 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "table/cell_change.h"
+#include "table/cell_matcher.h"
+
+namespace vt {
+
+class CellTable;
+
+// Find and replace in one table, over its data cells: rows FixedRows() to
+// RowCount()-1, columns 0 to ColCount()-1, in rows from top to bottom and
+// from left to right within a row. Nothing here changes the table.
+
+struct CellPos {
+    int col = 0;
+    int row = 0;
+    bool operator==(const CellPos&) const = default;
+};
+
+enum class FindDirection { Next, Previous };
+
+struct FindResult {
+    std::optional<CellPos> cell;  // none: no data cell matches
+    // The search passed the end of the table (the start, going back) and went
+    // on from the other end; also when the only match is the cell it began on.
+    bool wrapped = false;
+};
+
+// The next (or previous) matching cell after `from`, the current cell, which
+// itself comes last. A start above the data rows lies before the first data
+// cell, one below them after the last; a column beyond the table counts as the
+// last column.
+FindResult findCell(const CellTable& table, const CellMatcher& matcher, CellPos from,
+                    FindDirection direction);
+
+// Tells `onCell` every matching data cell in order, with its text, until it
+// returns false. The text is valid during the call only.
+void forEachMatchingCell(const CellTable& table, const CellMatcher& matcher,
+                         const std::function<bool(CellPos, std::string_view)>& onCell);
+
+// Throws vt::Error when the replacement holds ';', CR or LF: in the table's
+// file these would split the cell into fields or its row into lines.
+void checkReplacement(std::string_view replacement);
+
+// The cell's text after replacing every occurrence of the query, from left to
+// right (with whole cell: the whole text); none when the cell does not match.
+// Throws as checkReplacement.
+std::optional<std::string> replaceInCell(std::string_view cell, const CellMatcher& matcher,
+                                         std::string_view replacement);
+
+// Every cell that replacing all would change, in order, with its text before
+// and after. Cells whose text would stay the same are left out. Throws as
+// checkReplacement.
+std::vector<CellChange> planReplaceAll(const CellTable& table, const CellMatcher& matcher,
+                                       std::string_view replacement);
+
+}  // namespace vt

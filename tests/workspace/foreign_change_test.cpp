@@ -1,0 +1,175 @@
+// The host program, a second copy of the editor or a text editor may change a
+// table file while it is shown. A save asks before it writes over such a
+// change; declined, it writes nothing and keeps the edits and the prompt.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "workspace/workspace_fixture.h"
+
+namespace vt {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace test;
+
+// Rewrites the file in place, as most text editors do: same inode.
+void rewriteInPlace(const std::string& path, const std::string& bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_GE(fd, 0) << path;
+    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    ::close(fd);
+}
+
+// Writes a new file and renames it over the old one, as a safe save does:
+// another inode under the same name.
+void replaceByRename(const std::string& path, const std::string& bytes)
+{
+    writeBytes(path + ".new", bytes);
+    fs::rename(path + ".new", path);
+}
+
+void setTimes(const std::string& path, const timespec& modified)
+{
+    const timespec times[2] = {{0, UTIME_NOW}, modified};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+}
+
+const std::string kOther = "other;program;\r\n";
+const std::string kSameSize = "S1;S2;\r\nS3;S4;\r\n";  // as long as the loaded text
+
+struct Change {
+    const char* name;
+    bool missingAtLoad;  // the table had no file when it was loaded
+    std::function<void(const std::string& path)> change;
+    bool asks;
+};
+
+void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
+
+const Change kChanges[] = {
+    {"none", false, [](const std::string&) {}, false},
+    {"touchedOnly", false, [](const std::string& p) { setTimes(p, {0, UTIME_NOW}); }, false},
+    {"removed", false, [](const std::string& p) { fs::remove(p); }, false},
+    {"stillMissing", true, [](const std::string&) {}, false},
+    {"rewrittenInPlace", false, [](const std::string& p) { rewriteInPlace(p, kOther); }, true},
+    {"rewrittenInPlaceSameSize", false, [](const std::string& p) { rewriteInPlace(p, kSameSize); },
+     true},
+    // A copy that keeps the source's time (cp -p, rsync) sets the old mtime
+    // back; the change time still shows it.
+    {"rewrittenWithTheOldTimeSetBack", false,
+     [](const std::string& p) {
+         struct stat st {};
+         ::stat(p.c_str(), &st);
+         rewriteInPlace(p, kSameSize);
+         setTimes(p, st.st_mtim);
+     },
+     true},
+    {"replacedWithOtherBytes", false, [](const std::string& p) { replaceByRename(p, kOther); }, true},
+    {"replacedWithTheSameBytes", false, [](const std::string& p) { replaceByRename(p, kShipsText); },
+     true},
+    {"createdWhereThereWasNone", true, [](const std::string& p) { writeBytes(p, kOther); }, true},
+};
+
+class ForeignChange : public WorkspaceTest, public testing::WithParamInterface<Change> {};
+
+TEST_P(ForeignChange, IsOverwrittenOnlyAfterAYes)
+{
+    const Change& c = GetParam();
+    if (c.missingAtLoad)
+        fs::remove(file("TShips.txt"));
+    openShips();
+    table.SetCells(0, 1, "edited");
+    const std::string edited = shownText();
+    c.change(file("TShips.txt"));
+    const auto changed = fileBytes(file("TShips.txt"));
+
+    ws.N3Click();
+    const Snapshot asked = snapshot();
+    ui.overwrite = false;
+    ws.OKBtnClick();
+
+    if (c.asks) {
+        EXPECT_EQ(ui.overwriteAsked, std::vector<std::string>{"TShips.txt"});
+        EXPECT_EQ(fileBytes(file("TShips.txt")), changed);
+        EXPECT_FALSE(fs::exists(file("TShips.txt.old")));
+        EXPECT_EQ(snapshot(), asked);
+        EXPECT_EQ(ui.saves, 0);
+
+        ui.overwrite = true;
+        ws.OKBtnClick();
+        EXPECT_EQ(ui.overwriteAsked.size(), 2u);
+    } else {
+        EXPECT_EQ(ui.overwriteAsked, std::vector<std::string>{});
+    }
+    EXPECT_EQ(fileBytes(file("TShips.txt")), edited);
+    EXPECT_FALSE(ui.shown);
+    EXPECT_EQ(ui.saves, 1);
+
+    // Our own save is the new starting point: the next save asks nothing.
+    const std::size_t questions = ui.overwriteAsked.size();
+    table.SetCells(1, 1, "more");
+    EXPECT_TRUE(ws.saveShown());
+    table.SetCells(1, 2, "and more");
+    EXPECT_TRUE(ws.saveShown());
+    EXPECT_EQ(ui.overwriteAsked.size(), questions);
+    EXPECT_EQ(fileBytes(file("TShips.txt")), shownText());
+}
+
+INSTANTIATE_TEST_SUITE_P(ByAnotherProgram, ForeignChange, testing::ValuesIn(kChanges),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WorkspaceTest, SaveShownDeclinedWritesNothing)
+{
+    openShips();
+    table.SetCells(0, 1, "edited");
+    replaceByRename(file("TShips.txt"), kOther);
+    const Snapshot before = snapshot();
+
+    EXPECT_FALSE(ws.saveShown());
+
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(fileBytes(file("TShips.txt")), kOther);
+    EXPECT_EQ(ui.saves, 0);
+}
+
+// The question names the file as it is called in the folder.
+TEST_F(WorkspaceTest, TheQuestionNamesTheFileItself)
+{
+    fs::rename(file("TLaser.txt"), file("tlaser.TXT"));
+    openShips();
+    ws.SelectType(itemOf("TLaser"));
+    ws.CancelBtnClick();
+    rewriteInPlace(file("tlaser.TXT"), kOther);
+
+    EXPECT_FALSE(ws.saveShown());
+    EXPECT_EQ(ui.overwriteAsked, std::vector<std::string>{"tlaser.TXT"});
+}
+
+// Switching shows another file: its own state is what the next save
+// compares with, and a change to the table left behind does not count.
+TEST_F(WorkspaceTest, EachLoadStartsOver)
+{
+    openShips();
+    rewriteInPlace(file("TShips.txt"), kOther);
+    ws.SelectType(itemOf("TLaser"));
+    ws.CancelBtnClick();
+    table.SetCells(0, 1, "laser");
+
+    EXPECT_TRUE(ws.saveShown());
+    EXPECT_EQ(ui.overwriteAsked, std::vector<std::string>{});
+    EXPECT_EQ(fileBytes(file("TLaser.txt")), "laser;\r\n");
+}
+
+}  // namespace
+}  // namespace vt
