@@ -143,6 +143,13 @@ void StringGrid::closeEditorAndStore()
     }
 }
 
+void StringGrid::goToCell(int col, int row)
+{
+    closeEditorAndStore();
+    placeCurrent(std::clamp(col, 0, table_.ColCount() - 1),
+                 std::clamp(row, table_.FixedRows(), table_.RowCount() - 1), true);
+}
+
 void StringGrid::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {

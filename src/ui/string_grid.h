@@ -40,6 +40,10 @@ public:
     void openEditor(EditorStart start);
     // Stores the editor's text into its cell once more and closes it.
     void closeEditorAndStore();
+    // Makes the cell current (closing the editor first), with the selection
+    // on it alone, and scrolls it into view. Cells outside the data rows and
+    // columns are brought within them.
+    void goToCell(int col, int row);
 
 signals:
     // Typed or pasted text that no cell can hold was refused, and why.
