@@ -20,6 +20,7 @@
 #include "ui/access_keys.h"
 #include "ui/cell_table_model.h"
 #include "ui/failure.h"
+#include "ui/grid_commands.h"
 #include "ui/message_box.h"
 #include "ui/open_dialog.h"
 #include "ui/save_prompt.h"
@@ -178,6 +179,12 @@ void TForm1::createMenus()
     RedoAction->setObjectName(QStringLiteral("RedoAction"));
     RedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    EditMenu->addSeparator();
+    gridCommands = new GridCommands(*StringGrid1, this);
+    connect(gridCommands, &GridCommands::refused, this, &TForm1::inputRefused);
+    gridCommands->addClipboardActions(EditMenu);
+    EditMenu->addSeparator();
+    EditMenu->addAction(gridCommands->GoToRowAction);
 
     N6 = MainMenu1->addMenu(QStringLiteral("&Типы"));
     N6->setObjectName(QStringLiteral("N6"));

@@ -19,6 +19,7 @@ class QPushButton;
 
 namespace vt::ui {
 
+class GridCommands;
 class OpenDialog;
 class SavePrompt;
 class StringGrid;
@@ -101,6 +102,7 @@ public:
     QMenu* EditMenu;
     QAction* UndoAction;
     QAction* RedoAction;
+    GridCommands* gridCommands;
     std::array<QAction*, kTypeCount> typeItems;
     QActionGroup* typeGroup;
     OpenDialog* OpenDialog1;

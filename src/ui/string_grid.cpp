@@ -150,6 +150,15 @@ void StringGrid::goToCell(int col, int row)
                  std::clamp(row, table_.FixedRows(), table_.RowCount() - 1), true);
 }
 
+void StringGrid::selectRange(const QRect& range)
+{
+    goToCell(range.left(), range.top());
+    const QModelIndex first = model_->indexOfCell(range.left(), range.top());
+    const QModelIndex last = model_->indexOfCell(range.right(), range.bottom());
+    if (first.isValid() && last.isValid())
+        selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+}
+
 void StringGrid::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {

@@ -44,6 +44,9 @@ public:
     // on it alone, and scrolls it into view. Cells outside the data rows and
     // columns are brought within them.
     void goToCell(int col, int row);
+    // Selects the cells of `range` (table columns and rows), with its top-left
+    // cell current.
+    void selectRange(const QRect& range);
 
 signals:
     // Typed or pasted text that no cell can hold was refused, and why.

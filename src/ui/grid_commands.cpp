@@ -1,0 +1,199 @@
+#include "ui/grid_commands.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMenu>
+
+#include "table/cell_change.h"
+#include "table/table_edits.h"
+#include "ui/cell_input.h"
+#include "ui/cell_table_model.h"
+#include "ui/clipboard_block.h"
+#include "ui/cp1251.h"
+#include "ui/failure.h"
+#include "ui/string_grid.h"
+
+namespace vt::ui {
+
+namespace {
+
+// Every cell of the range set to the same text (a clear, or one value pasted
+// over a larger selection).
+std::vector<CellChange> fill(const QRect& range, const std::string& text)
+{
+    std::vector<CellChange> changes;
+    for (int row = range.top(); row <= range.bottom(); ++row)
+        for (int col = range.left(); col <= range.right(); ++col)
+            changes.push_back({col, row, {}, text});
+    return changes;
+}
+
+}  // namespace
+
+GridCommands::GridCommands(StringGrid& grid, QObject* parent) : QObject(parent), grid_(grid)
+{
+    CutAction = addAction("CutAction", QStringLiteral("Вырезать"), QKeySequence::keyBindings(QKeySequence::Cut),
+                          &GridCommands::cut);
+    CopyAction = addAction("CopyAction", QStringLiteral("Копировать"),
+                           QKeySequence::keyBindings(QKeySequence::Copy), &GridCommands::copy);
+    PasteAction = addAction("PasteAction", QStringLiteral("Вставить"),
+                            QKeySequence::keyBindings(QKeySequence::Paste), &GridCommands::paste);
+    ClearAction = addAction("ClearAction", QStringLiteral("Очистить"), {QKeySequence(Qt::Key_Delete)},
+                            &GridCommands::clear);
+    SelectAllAction = addAction("SelectAllAction", QStringLiteral("Выделить всё"),
+                                {QKeySequence::SelectAll}, &GridCommands::selectAll);
+    GoToRowAction = addAction("GoToRowAction", QStringLiteral("Перейти к строке…"),
+                              {QKeySequence(Qt::CTRL | Qt::Key_G)}, &GridCommands::goToRow);
+
+    grid_.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&grid_, &QWidget::customContextMenuRequested, this, &GridCommands::showContextMenu);
+}
+
+QAction* GridCommands::addAction(const char* name, const QString& text, const QList<QKeySequence>& keys,
+                                 void (GridCommands::*handler)())
+{
+    auto* action = new QAction(text, this);
+    action->setObjectName(QLatin1String(name));
+    action->setShortcuts(keys);
+    // Only while the grid has the focus: the width box keeps its own keys.
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    grid_.addAction(action);
+    connect(action, &QAction::triggered, this, [this, handler] { runAction([this, handler] { (this->*handler)(); }); });
+    return action;
+}
+
+void GridCommands::addClipboardActions(QMenu* menu) const
+{
+    for (QAction* action : {CutAction, CopyAction, PasteAction, ClearAction, SelectAllAction})
+        menu->addAction(action);
+}
+
+QRect GridCommands::selectedRange() const
+{
+    const CellTableModel* model = grid_.cellModel();
+    QRect range;
+    for (const QModelIndex& index : grid_.selectionModel()->selectedIndexes()) {
+        const QRect cell(index.column(), model->tableRow(index.row()), 1, 1);
+        range = range.isNull() ? cell : range.united(cell);
+    }
+    if (range.isNull()) {
+        const QPoint current = grid_.currentCell();
+        range = QRect(current, QSize(1, 1));
+    }
+    return range;
+}
+
+void GridCommands::copy()
+{
+    grid_.closeEditorAndStore();
+    const QRect range = selectedRange();
+    const CellTable& table = grid_.table();
+    CellBlock block;
+    for (int row = range.top(); row <= range.bottom(); ++row) {
+        QStringList cells;
+        for (int col = range.left(); col <= range.right(); ++col)
+            cells.append(decodeCp1251(table.Cells(col, row)));
+        block.append(cells);
+    }
+    QGuiApplication::clipboard()->setText(blockToText(block));
+}
+
+void GridCommands::cut()
+{
+    copy();
+    const QRect range = selectedRange();
+    grid_.edits().changeCells(fill(range, {}), grid_.table().shape(), "вырезание");
+}
+
+void GridCommands::clear()
+{
+    grid_.closeEditorAndStore();
+    grid_.edits().changeCells(fill(selectedRange(), {}), grid_.table().shape(), "очистка");
+}
+
+void GridCommands::paste()
+{
+    grid_.closeEditorAndStore();
+    const CellBlock block = textToBlock(QGuiApplication::clipboard()->text());
+    if (block.isEmpty())
+        return;
+    // The whole block is refused when any of its cells could not be kept.
+    for (const QStringList& row : block) {
+        for (const QString& cell : row) {
+            const QString refusal = cellRefusal(cell);
+            if (!refusal.isEmpty()) {
+                emit refused(QStringLiteral("Вставка отменена. ") + refusal);
+                return;
+            }
+        }
+    }
+
+    const QRect selection = selectedRange();
+    const QPoint origin = grid_.currentCell();
+    std::vector<CellChange> changes;
+    QRect target;
+    if (block.size() == 1 && block.front().size() == 1 && selection.width() * selection.height() > 1) {
+        // One value over a larger selection fills it, as spreadsheets do.
+        target = selection;
+        changes = fill(target, *encodeCp1251(block.front().front()));
+    } else {
+        target = QRect(origin, QSize(static_cast<int>(block.front().size()), static_cast<int>(block.size())));
+        for (int r = 0; r < block.size(); ++r)
+            for (int c = 0; c < block[r].size(); ++c)
+                changes.push_back({origin.x() + c, origin.y() + r, {}, *encodeCp1251(block[r][c])});
+    }
+
+    // The table grows to take the whole block; new columns are numbered in
+    // the header row as a load numbers them.
+    const CellTable& table = grid_.table();
+    Shape shape = table.shape();
+    shape.colCount = std::max(shape.colCount, target.right() + 1);
+    shape.rowCount = std::max(shape.rowCount, target.bottom() + 1);
+    if (shape.fixedRows > 0) {
+        for (int col = table.ColCount(); col < shape.colCount; ++col) {
+            if (table.Cells(col, 0).empty())
+                changes.push_back({col, 0, {}, std::to_string(col)});
+        }
+    }
+    grid_.edits().changeCells(std::move(changes), shape, "вставка");
+    grid_.selectRange(target);
+}
+
+void GridCommands::selectAll()
+{
+    grid_.closeEditorAndStore();
+    grid_.selectAll();
+}
+
+void GridCommands::goToRow()
+{
+    const CellTable& table = grid_.table();
+    const int first = table.FixedRows();
+    const int last = table.RowCount() - 1;
+    bool ok = false;
+    const int row = QInputDialog::getInt(&grid_, QStringLiteral("Перейти к строке"),
+                                         QStringLiteral("Номер строки (%1–%2):").arg(first).arg(last),
+                                         grid_.currentCell().y(), first, last, 1, &ok);
+    if (ok)
+        grid_.goToCell(grid_.currentCell().x(), row);
+}
+
+void GridCommands::showContextMenu(const QPoint& at)
+{
+    // A click outside the selection makes the clicked cell the one acted on.
+    const QModelIndex clicked = grid_.indexAt(at);
+    if (clicked.isValid() && !grid_.selectionModel()->isSelected(clicked))
+        grid_.goToCell(clicked.column(), grid_.cellModel()->tableRow(clicked.row()));
+    QMenu menu(&grid_);
+    addClipboardActions(&menu);
+    menu.exec(grid_.viewport()->mapToGlobal(at));
+}
+
+}  // namespace vt::ui

@@ -1,0 +1,250 @@
+// Ranges and the clipboard: tab-separated text both ways, a pasted block that
+// grows the table, refusals of what a cell cannot hold, cut, clear, select
+// all and go to a row, each change one undo step.
+
+#include <QApplication>
+#include <QClipboard>
+#include <QInputDialog>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <string>
+
+#include "ui/clipboard_block.h"
+#include "ui/form_bench.h"
+#include "ui/grid_commands.h"
+#include "ui/keyboard.h"
+#include "ui/string_grid.h"
+
+using vt::test::FormBench;
+using vt::test::pressKey;
+using vt::ui::CellBlock;
+
+namespace {
+
+QString clipboardText()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+void setClipboard(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+}
+
+// A shown main window over "a;b;c;" / "d;e;f;" / "g;h;i;", the grid focused
+// at its first data cell.
+struct Bench : FormBench {
+    Bench()
+    {
+        show();
+        openTable("a;b;c;\r\nd;e;f;\r\ng;h;i;\r\n");
+        grid()->setFocus();
+    }
+    vt::ui::StringGrid* grid() const { return form.StringGrid1; }
+    std::string cell(int col, int row) { return std::string(form.table().Cells(col, row)); }
+    // The table's text, row by row, for comparing whole tables.
+    std::string rows()
+    {
+        std::string text;
+        for (int row = 1; row < form.table().RowCount(); ++row) {
+            for (int col = 0; col < form.table().ColCount(); ++col)
+                text += cell(col, row) + "|";
+            text += "\n";
+        }
+        return text;
+    }
+    void select(int left, int top, int right, int bottom)
+    {
+        grid()->selectRange(QRect(QPoint(left, top), QPoint(right, bottom)));
+    }
+    QStringList refusals;
+};
+
+}  // namespace
+
+class GridCommandsTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void blockText_data();
+    void blockText();
+    void copiedRangeIsTabSeparatedUnicode();
+    void pastedBlockGrowsTheTableInOneStep();
+    void onePastedValueFillsTheSelection();
+    void aPasteThatACellCannotHoldIsRefusedWhole_data();
+    void aPasteThatACellCannotHoldIsRefusedWhole();
+    void cutAndDeleteClearTheRangeInOneStep();
+    void anOpenEditorKeepsItsOwnKeys();
+    void selectAllAndGoToRow();
+};
+
+void GridCommandsTest::blockText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<CellBlock>("block");
+    QTest::addColumn<QString>("writtenBack");  // what copying that block gives
+    QTest::newRow("one cell") << "x" << CellBlock{{"x"}} << "x\n";
+    QTest::newRow("rows and columns, last line end") << "a\tb\nc\td\n" << CellBlock{{"a", "b"}, {"c", "d"}}
+                                                      << "a\tb\nc\td\n";
+    QTest::newRow("CR LF and lone CR") << "a\r\nb\rc" << CellBlock{{"a"}, {"b"}, {"c"}} << "a\nb\nc\n";
+    QTest::newRow("empty cells and an empty row") << "\tb\n\n" << CellBlock{{"", "b"}, {"", ""}}
+                                                  << "\tb\n\t\n";
+    QTest::newRow("ragged rows are filled") << "a\nb\tc\td" << CellBlock{{"a", "", ""}, {"b", "c", "d"}}
+                                            << "a\t\t\nb\tc\td\n";
+    QTest::newRow("quoted tab and doubled quote") << "\"x\ty\"\t\"say \"\"hi\"\"\"\n"
+                                                  << CellBlock{{"x\ty", "say \"hi\""}}
+                                                  << "\"x\ty\"\tsay \"hi\"\n";
+    QTest::newRow("a cell beginning with a quote comes back") << "\"\"\"q\"\"\"" << CellBlock{{"\"q\""}}
+                                                              << "\"\"\"q\"\"\"\n";
+    QTest::newRow("a quote that closes nothing is text") << "\"ab\tc" << CellBlock{{"\"ab", "c"}}
+                                                         << "\"\"\"ab\"\tc\n";
+    QTest::newRow("Cyrillic") << QString::fromUtf8("Стриж\t381") << CellBlock{{QString::fromUtf8("Стриж"), "381"}}
+                              << QString::fromUtf8("Стриж\t381\n");
+    QTest::newRow("empty text") << "" << CellBlock{} << "";
+}
+
+void GridCommandsTest::blockText()
+{
+    QFETCH(QString, text);
+    QFETCH(CellBlock, block);
+    QFETCH(QString, writtenBack);
+    QCOMPARE(vt::ui::textToBlock(text), block);
+    QCOMPARE(vt::ui::blockToText(block), writtenBack);
+    QCOMPARE(vt::ui::textToBlock(writtenBack), block);
+}
+
+void GridCommandsTest::copiedRangeIsTabSeparatedUnicode()
+{
+    Bench b;
+    b.form.table().SetCells(1, 2, "\xd1\xf2\xf0\xe8\xe6");  // "Стриж" in Windows-1251
+    b.select(1, 1, 2, 2);
+    pressKey(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboardText(), QString::fromUtf8("b\tc\nСтриж\tf\n"));
+
+    // Ctrl+Insert copies too; without a selection, the current cell alone.
+    b.grid()->goToCell(0, 3);
+    pressKey(Qt::Key_Insert, Qt::ControlModifier);
+    QCOMPARE(clipboardText(), "g\n");
+}
+
+void GridCommandsTest::pastedBlockGrowsTheTableInOneStep()
+{
+    Bench b;
+    const std::string before = b.rows();
+    b.grid()->goToCell(2, 2);
+    setClipboard(QString::fromUtf8("1\t2\n3\tЩит\n"));
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(b.form.table().ColCount(), 4);
+    QCOMPARE(b.form.table().RowCount(), 4);
+    QCOMPARE(b.cell(2, 2), "1");
+    QCOMPARE(b.cell(3, 2), "2");
+    QCOMPARE(b.cell(2, 3), "3");
+    QCOMPARE(b.cell(3, 3), "\xd9\xe8\xf2");
+    QCOMPARE(b.cell(3, 0), "3");  // the new column is numbered in the header
+    QCOMPARE(b.form.UndoAction->text(), QString::fromUtf8("Отменить: вставка"));
+    QCOMPARE(b.grid()->selectionModel()->selectedIndexes().size(), 4);
+
+    b.form.UndoAction->trigger();
+    QCOMPARE(b.form.table().ColCount(), 3);
+    QCOMPARE(b.form.table().RowCount(), 4);
+    QCOMPARE(b.rows(), before);
+    QVERIFY(!b.form.edits().modified());
+
+    // Shift+Insert pastes as well.
+    b.grid()->setFocus();
+    b.grid()->goToCell(0, 1);
+    setClipboard("z");
+    pressKey(Qt::Key_Insert, Qt::ShiftModifier);
+    QCOMPARE(b.cell(0, 1), "z");
+    QVERIFY(b.failures.empty());
+}
+
+void GridCommandsTest::onePastedValueFillsTheSelection()
+{
+    Bench b;
+    b.select(0, 1, 1, 2);
+    setClipboard("0\n");
+    b.form.gridCommands->PasteAction->trigger();
+    QCOMPARE(b.rows(), "0|0|c|\n0|0|f|\ng|h|i|\n");
+}
+
+void GridCommandsTest::aPasteThatACellCannotHoldIsRefusedWhole_data()
+{
+    QTest::addColumn<QString>("clipboard");
+    QTest::addColumn<QString>("named");
+    QTest::newRow("a ; in a value") << "ok\tx;y\n" << QString::fromUtf8("«;»");
+    QTest::newRow("a line break in a quoted value") << "ok\t\"x\ny\"\n" << QString::fromUtf8("Перевод строки");
+    QTest::newRow("a character outside Windows-1251") << QString::fromUtf8("ok\tł\n") << QString::fromUtf8("«ł»");
+}
+
+void GridCommandsTest::aPasteThatACellCannotHoldIsRefusedWhole()
+{
+    QFETCH(QString, clipboard);
+    QFETCH(QString, named);
+    Bench b;
+    const std::string before = b.rows();
+    setClipboard(clipboard);
+    b.form.gridCommands->PasteAction->trigger();
+    QCOMPARE(b.rows(), before);
+    QVERIFY(b.form.statusBar()->currentMessage().contains(named));
+    QVERIFY(!b.form.UndoAction->isEnabled());
+}
+
+void GridCommandsTest::cutAndDeleteClearTheRangeInOneStep()
+{
+    Bench b;
+    b.select(0, 1, 1, 2);
+    pressKey(Qt::Key_X, Qt::ControlModifier);
+    QCOMPARE(clipboardText(), "a\tb\nd\te\n");
+    QCOMPARE(b.rows(), "||c|\n||f|\ng|h|i|\n");
+    QCOMPARE(b.form.UndoAction->text(), QString::fromUtf8("Отменить: вырезание"));
+    pressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(b.rows(), "a|b|c|\nd|e|f|\ng|h|i|\n");
+
+    b.select(1, 2, 2, 3);
+    pressKey(Qt::Key_Delete);
+    QCOMPARE(b.rows(), "a|b|c|\nd|||\ng|||\n");
+    QCOMPARE(b.form.UndoAction->text(), QString::fromUtf8("Отменить: очистка"));
+    b.form.UndoAction->trigger();
+    QCOMPARE(b.rows(), "a|b|c|\nd|e|f|\ng|h|i|\n");
+}
+
+void GridCommandsTest::anOpenEditorKeepsItsOwnKeys()
+{
+    Bench b;
+    pressKey(Qt::Key_F2);
+    pressKey(Qt::Key_Home);
+    pressKey(Qt::Key_Delete);  // deletes a character, not the cell
+    QVERIFY(b.grid()->editorOpen());
+    QCOMPARE(b.cell(0, 1), "");
+    b.type("xy");
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    pressKey(Qt::Key_C, Qt::ControlModifier);  // copies the editor's selected text
+    QCOMPARE(clipboardText(), "xy");
+    QCOMPARE(b.grid()->selectionModel()->selectedIndexes().size(), 1);
+}
+
+void GridCommandsTest::selectAllAndGoToRow()
+{
+    Bench b;
+    pressKey(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(b.grid()->selectionModel()->selectedIndexes().size(), 9);
+
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->intMinimum(), 1);
+        QCOMPARE(dialog->intMaximum(), 3);
+        dialog->setIntValue(3);
+        dialog->accept();
+    });
+    pressKey(Qt::Key_G, Qt::ControlModifier);
+    QCOMPARE(b.grid()->currentCell(), QPoint(0, 3));
+    QCOMPARE(b.form.StatusCell->text(), QString::fromUtf8("Строка 3, столбец 0"));
+}
+
+QTEST_MAIN(GridCommandsTest)
+#include "grid_commands_test.moc"
