@@ -9,7 +9,8 @@ namespace vt::ui {
 // The cell table as a Qt model, without a copy of its text. Model rows are the
 // table's rows below its header rows; the header row itself is the horizontal
 // header. Changes are passed on as the table tells them: a load as one reset,
-// a count change as one insert or removal, an edit as one changed cell.
+// a count change or rows inserted or removed anywhere as one insert or
+// removal, an edit as one changed cell.
 class CellTableModel : public QAbstractTableModel, private TableObserver {
     Q_OBJECT
 
@@ -49,6 +50,10 @@ private:
     void shapeChanged(const Shape& from, const Shape& to) override;
     void cellChanged(int col, int row) override;
     void widthsChanged() override;
+    void rowsAboutToBeInserted(int row, int count) override;
+    void rowsInserted(int row, int count) override;
+    void rowsAboutToBeRemoved(int row, int count) override;
+    void rowsRemoved(int row, int count) override;
 
     CellTable& table_;
     Pending pending_ = Pending::None;

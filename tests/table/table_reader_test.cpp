@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "forked_child.h"
+#include "reference_table.h"
 #include "table/cell_table.h"
 #include "table/errors.h"
 #include "table/table_writer.h"
@@ -306,42 +307,6 @@ TEST(ReadTableFile, TheSampleTablesLoadWithoutLineEndsInAnyCell)
     }
 }
 
-// The fields of every line, split the plainest way: CR LF, a lone CR and a
-// lone LF end a line, and text after the last ';' is one more field.
-Rows plainRows(const std::string& bytes)
-{
-    Rows rows;
-    std::vector<std::string> fields;
-    std::string field;
-    bool open = false;
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\r' || c == '\n') {
-            if (!field.empty())
-                fields.push_back(field);
-            rows.push_back(fields);
-            fields.clear();
-            field.clear();
-            open = false;
-            if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                ++i;
-        } else if (c == ';') {
-            fields.push_back(field);
-            field.clear();
-            open = true;
-        } else {
-            field.push_back(c);
-            open = true;
-        }
-    }
-    if (open) {
-        if (!field.empty())
-            fields.push_back(field);
-        rows.push_back(fields);
-    }
-    return rows;
-}
-
 // Files whose lines and fields are far from the usual: the table finds every
 // line and field in place, however many there are and however long.
 struct ShapeCase {
@@ -383,7 +348,7 @@ class ReadTableShapes : public testing::TestWithParam<ShapeCase> {};
 TEST_P(ReadTableShapes, EveryCellIsFoundInPlace)
 {
     const std::string& file = GetParam().file;
-    const Rows rows = plainRows(file);
+    const Rows rows = fuzz::referenceRows(file);
     CellTable table;
     LoadTableCR(table, file);
     std::size_t width = 0;
