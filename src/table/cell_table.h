@@ -52,7 +52,8 @@ public:
 
 // Rows that CellTable::removeRows took out, exactly as they were: their text,
 // what of it came from the file, and how far RowCount went down. Only
-// CellTable::restoreRows uses what it holds.
+// CellTable::restoreRows uses what it holds. Rows of a loaded file keep that
+// file's bytes alive, so an undo history drops them when a table is loaded.
 class RemovedRows {
 public:
     int count() const { return count_; }
