@@ -127,7 +127,8 @@ public:
 
     // Inserts `count` empty rows at `row` (FixedRows..RowCount; other rows
     // are taken as the nearest of these): every stored row at or below it,
-    // hidden ones too, moves down and RowCount grows by `count`.
+    // hidden ones too, moves down and RowCount grows by `count`. Throws
+    // vt::Error, changing nothing, when a row would move past INT_MAX.
     void insertRows(int row, int count);
     // Removes the shown data rows among row..row+count-1; the rows below,
     // hidden ones too, move up. RowCount shrinks by as many, but never below
@@ -136,7 +137,7 @@ public:
     RemovedRows removeRows(int row, int count);
     // Puts removed rows back in at `row` (taken as insertRows takes it), with
     // the RowCount they took away: restoring at the row they were removed
-    // from undoes removeRows.
+    // from undoes removeRows. Throws as insertRows does.
     void restoreRows(int row, RemovedRows removed);
 
     // Groups changes into one reset notification: nothing is told while a
@@ -155,8 +156,8 @@ public:
 private:
     bool notifying() const { return observer_ != nullptr && batchDepth_ == 0; }
     void changeShape(const Shape& to);
-    // Sets RowCount without the header rows' rule, for the moment a removal
-    // of every data row leaves none.
+    // Sets RowCount without the header rows' rule: around a removal of every
+    // data row, and its undoing, RowCount passes through FixedRows.
     void setRowCountAsIs(int value);
     int insertionRow(int row) const;
 
