@@ -1,20 +1,30 @@
 // Loads and saves of a large type table against what the hardware allows:
 // reading the file and counting its ';' for a load, writing the same bytes
-// (and making them durable, as a save does) for a save. Ends with one
+// (and making them durable, as a save does) for a save. Then the memory of a
+// load, each in a fresh process of its own: the peak while loading and what
+// stays resident after, for the large table and for files of odd shapes, and
+// the time to read a screenful of cells far into each. Ends with one
 // `name value` line per figure for scripts.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "table/cell_table.h"
 #include "table/file_io.h"
@@ -61,6 +71,103 @@ long residentBytes()
         std::fclose(f);
     }
     return resident * ::sysconf(_SC_PAGESIZE);
+}
+
+// The largest resident size this process has had.
+long peakResidentBytes()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss * 1024L;
+}
+
+constexpr const char* kMeasureLoad = "--measure-load";
+
+// Run as `table_bench --measure-load FILE` in a process of its own: loads the
+// file with ReadTableCR and prints the peak growth of the resident size while
+// loading, the growth that stays, and the microseconds that reading a
+// screenful of cells (the header and 50 rows of 20 columns, at the far end
+// of the table) takes.
+int measureLoad(const char* path)
+{
+    const long before = residentBytes();
+    vt::CellTable table;
+    vt::ReadTableCR(table, path);
+    const long after = residentBytes();
+    const long peak = peakResidentBytes();
+
+    const int firstRow = std::max(1, table.RowCount() - 50);
+    const int firstCol = std::max(0, table.ColCount() - 20);
+    constexpr int kScreens = 200;
+    std::size_t bytes = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (int screen = 0; screen < kScreens; ++screen) {
+        for (int col = firstCol; col < firstCol + 20; ++col) {
+            bytes += table.Cells(col, 0).size();
+            for (int row = firstRow; row < firstRow + 50; ++row)
+                bytes += table.Cells(col, row).size();
+        }
+    }
+    const std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    benchmark::DoNotOptimize(bytes);
+    std::printf("%ld %ld %.2f\n", peak - before, after - before, took.count() / kScreens);
+    return 0;
+}
+
+struct LoadMemory {
+    double peakVsFile = 0;
+    double residentVsFile = 0;
+    double screenMicros = 0;
+};
+
+// Runs measureLoad on `path` in a fresh process, whose heap nothing else
+// has used, and reads what it prints.
+LoadMemory measureInChild(const std::string& path, std::size_t fileSize)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(channel[1], STDOUT_FILENO);
+        ::close(channel[0]);
+        ::close(channel[1]);
+        ::execl("/proc/self/exe", "table_bench", kMeasureLoad, path.c_str(), nullptr);
+        ::_exit(127);
+    }
+    ::close(channel[1]);
+    std::string out;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        out.append(buffer, static_cast<std::size_t>(n));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    long peak = 0, resident = 0;
+    LoadMemory memory;
+    if (std::sscanf(out.c_str(), "%ld %ld %lf", &peak, &resident, &memory.screenMicros) != 3)
+        return {};
+    memory.peakVsFile = static_cast<double>(peak) / static_cast<double>(fileSize);
+    memory.residentVsFile = static_cast<double>(resident) / static_cast<double>(fileSize);
+    return memory;
+}
+
+// A file of `size` bytes that repeat `unit`, then `tail`, written in pieces.
+std::size_t writeRepeated(const std::string& path, std::string_view unit, std::size_t size,
+                          std::string_view tail)
+{
+    std::string piece;
+    while (piece.size() < (1u << 20))
+        piece.append(unit);
+    std::size_t written = 0;
+    vt::replaceFile(path, [&](const auto& put) {
+        for (; written + piece.size() <= size; written += piece.size())
+            put(piece);
+        for (; written + unit.size() <= size; written += unit.size())
+            put(unit);
+        put(tail);
+    });
+    return written + tail.size();
 }
 
 void BM_FloorRead(benchmark::State& state)
@@ -140,6 +247,9 @@ public:
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], kMeasureLoad) == 0)
+        return measureLoad(argv[2]);
+
     std::string pattern = (std::filesystem::temp_directory_path() / "vt-bench-XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr)
         return 1;
@@ -151,13 +261,26 @@ int main(int argc, char** argv)
         vt::replaceFile(g_file, text);
     }
 
-    // Memory first, in a heap that nothing else has used yet.
-    const long before = residentBytes();
-    double memoryRatio = 0;
-    {
-        vt::CellTable table;
-        vt::ReadTableCR(table, g_file);
-        memoryRatio = static_cast<double>(residentBytes() - before) / static_cast<double>(g_fileSize);
+    // Files of odd shapes, each where the old layout paid most for its bytes.
+    struct OddFile {
+        const char* name;
+        std::string_view unit;
+        std::size_t size;
+        std::string_view tail;
+    };
+    const OddFile oddFiles[] = {
+        {"lf_only", "\n", 20u << 20, ""},                   // 20 MB of empty lines
+        {"short_rows", "a;\r\n", 20u << 20, ""},            // rows of one short field
+        {"semicolons", ";", 20u << 20, "\r\n"},             // one line of empty fields
+        {"one_field", "xxxxxxxxxxxxxxxx", 100u << 20, ";\r\n"},  // one field of 100 MB
+    };
+    std::map<std::string, LoadMemory> memory;
+    memory["table"] = measureInChild(g_file, g_fileSize);
+    for (const OddFile& odd : oddFiles) {
+        const std::string path = g_dir + odd.name + ".txt";
+        const std::size_t size = writeRepeated(path, odd.unit, odd.size, odd.tail);
+        memory[odd.name] = measureInChild(path, size);
+        std::filesystem::remove(path);
     }
 
     benchmark::Initialize(&argc, argv);
@@ -171,13 +294,23 @@ int main(int argc, char** argv)
     std::printf("\ntable: %d lines x %d fields, %.1f MB\n", kLines, kFields, mb);
     for (const auto& [name, secs] : s)
         std::printf("%-18s %8.1f ms %8.0f MB/s\n", name.c_str(), secs * 1e3, mb / secs);
-    std::printf("loaded table resident memory: %.2f x the file\n\n", memoryRatio);
+    std::printf("\n%-12s %14s %18s %16s\n", "load of", "peak x file", "resident x file",
+                "screenful (us)");
+    for (const auto& [name, m] : memory)
+        std::printf("%-12s %14.2f %18.2f %16.1f\n", name.c_str(), m.peakVsFile, m.residentVsFile,
+                    m.screenMicros);
+    std::printf("\n");
     if (s.count("BM_FloorRead") && s.count("BM_FloorWrite")) {
         std::printf("count_columns_vs_floor %.2f\n", s["BM_CountColumns"] / s["BM_FloorRead"]);
         std::printf("load_cr_vs_floor %.2f\n", s["BM_ReadTableCR"] / s["BM_FloorRead"]);
         std::printf("load_lf_vs_floor %.2f\n", s["BM_ReadTableLF"] / s["BM_FloorRead"]);
         std::printf("write_vs_floor %.2f\n", s["BM_WriteTable"] / s["BM_FloorWrite"]);
     }
-    std::printf("memory_vs_file %.2f\n", memoryRatio);
+    std::printf("peak_vs_file_table %.2f\n", memory["table"].peakVsFile);
+    std::printf("peak_vs_file_lf_only %.2f\n", memory["lf_only"].peakVsFile);
+    std::printf("peak_vs_file_short_rows %.2f\n", memory["short_rows"].peakVsFile);
+    std::printf("peak_vs_file_semicolons %.2f\n", memory["semicolons"].peakVsFile);
+    std::printf("peak_vs_file_one_field %.2f\n", memory["one_field"].peakVsFile);
+    std::printf("memory_vs_file %.2f\n", memory["table"].residentVsFile);
     return 0;
 }

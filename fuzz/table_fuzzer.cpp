@@ -1,7 +1,8 @@
 // Takes any bytes as the content of a type table file and checks what must
 // hold for every file: both loads give the table that a plain byte-by-byte
 // reading of the format gives, with no line end in any cell and nothing
-// hidden outside it, and writing that table and loading the text again is a
+// hidden outside it; a file whose lines all end in CR LF is written back as
+// the same bytes; and writing any table and loading the text again is a
 // fixed point.
 
 #include <algorithm>
@@ -52,6 +53,10 @@ public:
     void shapeChanged(const vt::Shape&, const vt::Shape&) override { ++other; }
     void cellChanged(int, int) override { ++other; }
     void widthsChanged() override { ++other; }
+    void rowsAboutToBeInserted(int, int) override { ++other; }
+    void rowsInserted(int, int) override { ++other; }
+    void rowsAboutToBeRemoved(int, int) override { ++other; }
+    void rowsRemoved(int, int) override { ++other; }
 
     int aboutToReset = 0;
     int reset = 0;
@@ -93,18 +98,17 @@ void checkSameCells(const CellTable& a, const CellTable& b, const char* what)
             check(a.Cells(col, row) == b.Cells(col, row), what, col, row);
 }
 
-// The writer leaves out the empty cells at the end of each row, so the width
-// that comes back is the last column holding text in any data row.
-int writtenWidth(const CellTable& table)
+// Every CR is followed by LF and every LF follows a CR, and the file ends
+// with a line end: such a file holds nothing that a save would change.
+bool linesAllEndInCrLf(std::string_view bytes)
 {
-    int last = -1;
-    for (int row = 1; row < table.RowCount(); ++row)
-        for (int col = table.ColCount() - 1; col > last; --col)
-            if (!table.Cells(col, row).empty()) {
-                last = col;
-                break;
-            }
-    return std::max(last + 1, 1);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && (i + 1 == bytes.size() || bytes[i + 1] != '\n'))
+            return false;
+        if (bytes[i] == '\n' && (i == 0 || bytes[i - 1] != '\r'))
+            return false;
+    }
+    return bytes.empty() || bytes.back() == '\n';
 }
 
 }  // namespace
@@ -135,12 +139,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     checkSameCells(cr, lf, "the loads differ");
 
     const std::string text = vt::TableText(cr);
+    if (linesAllEndInCrLf(bytes)) {
+        check(text == bytes, "an untouched table is written as other bytes");
+        check(vt::TableText(lf) == bytes, "an untouched table is written as other bytes");
+    }
     for (const auto load : {&vt::LoadTableCR, &vt::LoadTableLF}) {
         CellTable again;
         load(again, text);
         checkShape(again);
         checkCells(again);
-        check(again.ColCount() == writtenWidth(cr), "reloaded ColCount is not the written width");
+        // Every line is written with all its fields, so the width comes back.
+        check(again.ColCount() == cr.ColCount(), "reloaded ColCount is not the width");
         checkSameCells(cr, again, "the written text loads as other cells");
         check(vt::TableText(again) == text, "writing again gives other bytes");
     }

@@ -1,85 +1,30 @@
 #include "table/cell_table.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "table/errors.h"
 
 namespace vt {
 
-std::string_view PackedRow::field(int col) const
-{
-    const std::uint32_t begin = col == 0 ? 0 : ends[col - 1] + 1;
-    return std::string_view(raw).substr(begin, ends[col] - begin);
-}
-
-void PackedRow::append(std::string_view text)
-{
-    raw.append(text);
-    ends.push_back(static_cast<std::uint32_t>(raw.size()));
-    raw.push_back(';');
-}
-
-namespace {
-
-// Puts `text` in place of field `col`, moving the fields after it.
-void replaceField(PackedRow& row, int col, std::string_view text)
-{
-    const std::uint32_t begin = col == 0 ? 0 : row.ends[col - 1] + 1;
-    const std::uint32_t oldLength = row.ends[col] - begin;
-    row.raw.replace(begin, oldLength, text);
-    const auto delta = static_cast<std::uint32_t>(text.size()) - oldLength;  // wraps on shrink
-    for (std::size_t k = col; k < row.ends.size(); ++k)
-        row.ends[k] += delta;
-}
-
-}  // namespace
-
-std::string_view CellTable::Cells(int col, int row) const
-{
-    if (col < 0 || row < 0)
-        return {};
-    if (const PackedRow* packed = packedRow(row); packed != nullptr && col < packed->fieldCount())
-        return packed->field(col);
-    if (const auto* loose = looseCells(row)) {
-        if (auto it = loose->find(col); it != loose->end())
-            return it->second;
-    }
-    return {};
-}
-
 void CellTable::SetCells(int col, int row, std::string_view text)
 {
-    if (col < 0 || row < 0)
+    if (col < 0 || row < 0 || (text.empty() && Cells(col, row).empty()))
         return;
-    if (row < static_cast<int>(rows_.size()) && col < rows_[row].fieldCount()) {
-        replaceField(rows_[row], col, std::string(text));  // the copy guards against text viewing this row
-    } else if (text.empty()) {
-        auto it = loose_.find(row);
-        if (it == loose_.end() || it->second.erase(col) == 0)
-            return;
-        if (it->second.empty())
-            loose_.erase(it);
-    } else {
-        loose_[row][col] = std::string(text);
-    }
+    rows_.setCell(col, row, text);
     if (notifying())
         observer_->cellChanged(col, row);
 }
 
-const PackedRow* CellTable::packedRow(int row) const
+void CellTable::appendRowText(int row, std::string& out) const
 {
-    if (row < 0 || row >= static_cast<int>(rows_.size()))
-        return nullptr;
-    return &rows_[row];
+    rows_.appendRowText(row, shape_.colCount, out);
 }
 
-const std::map<int, std::string>* CellTable::looseCells(int row) const
+std::optional<CellPosition> CellTable::firstUnwritableCell() const
 {
-    if (loose_.empty())
-        return nullptr;
-    auto it = loose_.find(row);
-    return it == loose_.end() ? nullptr : &it->second;
+    return rows_.firstCellWithSeparator(1, shape_.rowCount, shape_.colCount);
 }
 
 void CellTable::changeShape(const Shape& to)
@@ -160,34 +105,97 @@ void CellTable::ClearTable()
 {
     Batch batch(*this);
     rows_.clear();
-    loose_.clear();
 }
 
 void CellTable::NumberColumns()
 {
     Batch batch(*this);
-    if (rows_.empty())
-        rows_.resize(1);
-    PackedRow& old = rows_[0];
-    PackedRow header;
-    for (int col = 0; col < shape_.colCount; ++col)
-        header.append(std::to_string(col));
-    for (int col = shape_.colCount; col < old.fieldCount(); ++col)
-        header.append(old.field(col));
-    old = std::move(header);
-    if (auto it = loose_.find(0); it != loose_.end()) {
-        auto& cells = it->second;
-        cells.erase(cells.begin(), cells.lower_bound(old.fieldCount()));
-        if (cells.empty())
-            loose_.erase(it);
-    }
+    rows_.number(0, shape_.colCount);
 }
 
-void CellTable::installRows(std::vector<PackedRow> rows)
+void CellTable::replaceCells(std::shared_ptr<const FileText> file)
 {
     Batch batch(*this);
-    rows_ = std::move(rows);
-    loose_.clear();
+    rows_.load(std::move(file));
+}
+
+void CellTable::setRowCountAsIs(int value)
+{
+    changeShape({shape_.colCount, value, shape_.fixedRows});
+}
+
+int CellTable::insertionRow(int row) const
+{
+    return std::clamp(row, shape_.fixedRows, shape_.rowCount);
+}
+
+namespace {
+
+// Rows are ints: refuses what would move a row past the largest one.
+void checkRoomFor(long long lastRow, int count)
+{
+    if (lastRow + count > INT_MAX)
+        throw Error("Столько строк в таблицу не поместится.");
+}
+
+}  // namespace
+
+void CellTable::insertRows(int row, int count)
+{
+    if (count <= 0)
+        return;
+    row = insertionRow(row);
+    checkRoomFor(std::max(rows_.lastStoredRow(), shape_.rowCount), count);
+    if (notifying())
+        observer_->rowsAboutToBeInserted(row, count);
+    rows_.insertRows(row, count);
+    shape_.rowCount += count;
+    if (notifying())
+        observer_->rowsInserted(row, count);
+}
+
+RemovedRows CellTable::removeRows(int row, int count)
+{
+    RemovedRows removed;
+    const int first = std::max(row, shape_.fixedRows);
+    const auto end = static_cast<int>(std::min<long long>(static_cast<long long>(row) + count,
+                                                          shape_.rowCount));
+    if (count <= 0 || first >= end)
+        return removed;
+    const int before = shape_.rowCount;
+    const int taken = end - first;
+    if (notifying())
+        observer_->rowsAboutToBeRemoved(first, taken);
+    removed.rows_ = rows_.takeRows(first, taken);
+    removed.count_ = taken;
+    shape_.rowCount -= taken;
+    if (batchDepth_ > 0)
+        summary_.lowestRowCount = std::min(summary_.lowestRowCount, shape_.rowCount);
+    if (notifying())
+        observer_->rowsRemoved(first, taken);
+    if (shape_.rowCount <= shape_.fixedRows)
+        setRowCountAsIs(shape_.fixedRows + 1);
+    removed.rowCountDrop_ = before - shape_.rowCount;
+    return removed;
+}
+
+void CellTable::restoreRows(int row, RemovedRows removed)
+{
+    const int count = removed.count_;
+    if (count == 0)
+        return;
+    checkRoomFor(std::max(rows_.lastStoredRow(), shape_.rowCount), count);
+    // Rows that came back into view when these went out are hidden again.
+    const int hidden = count - removed.rowCountDrop_;
+    if (hidden > 0)
+        setRowCountAsIs(std::max(shape_.rowCount - hidden, shape_.fixedRows));
+    row = insertionRow(row);
+    if (notifying())
+        observer_->rowsAboutToBeInserted(row, count);
+    rows_.putRows(row, count, std::move(removed.rows_));
+    shape_.rowCount += count;
+    if (notifying())
+        observer_->rowsInserted(row, count);
 }
 
 CellTable::Batch::Batch(CellTable& table) : table_(table)

@@ -1,10 +1,13 @@
 #pragma once
 
-#include <cstdint>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
+
+#include "table/file_text.h"
+#include "table/row_store.h"
 
 namespace vt {
 
@@ -37,26 +40,37 @@ public:
     virtual void shapeChanged(const Shape& /*from*/, const Shape& /*to*/) {}
     virtual void cellChanged(int /*col*/, int /*row*/) {}
     virtual void widthsChanged() {}
+    // Around `count` rows going in at table row `row`, which moves down with
+    // every row below it; RowCount grows by `count` between the two.
+    virtual void rowsAboutToBeInserted(int /*row*/, int /*count*/) {}
+    virtual void rowsInserted(int /*row*/, int /*count*/) {}
+    // Around rows row..row+count-1 going out, the rows below moving up;
+    // RowCount shrinks by `count` between the two.
+    virtual void rowsAboutToBeRemoved(int /*row*/, int /*count*/) {}
+    virtual void rowsRemoved(int /*row*/, int /*count*/) {}
 };
 
-// One row of cells as loaded from a file: every field followed by ';' in
-// `raw`, and the offset of each field's ';' in `ends`. Keeping the separators
-// makes a row's file text a prefix of `raw`.
-struct PackedRow {
-    std::string raw;
-    std::vector<std::uint32_t> ends;
+// Rows that CellTable::removeRows took out, exactly as they were: their text,
+// what of it came from the file, and how far RowCount went down. Only
+// CellTable::restoreRows uses what it holds. Rows of a loaded file keep that
+// file's bytes alive, so an undo history drops them when a table is loaded.
+class RemovedRows {
+public:
+    int count() const { return count_; }
 
-    int fieldCount() const { return static_cast<int>(ends.size()); }
-    std::string_view field(int col) const;
-    void append(std::string_view text);  // adds one more field
+private:
+    friend class CellTable;
+    RowStore rows_;
+    int count_ = 0;
+    int rowCountDrop_ = 0;
 };
 
 // The one table of text behind the grid. Cells live outside the counts too:
 // ColCount and RowCount are only the extents that are shown and written.
 //
-// Storage follows the cells, not the counts: rows that a load brought are kept
-// packed, one string per row; a cell written outside a loaded row is kept on
-// its own in a sparse map. Empty text is never stored there.
+// Storage follows the cells, not the counts: a loaded file stays one block of
+// bytes that its rows read in place, and what the user writes is kept on its
+// own, row by row (see RowStore).
 class CellTable {
 public:
     static constexpr int kStartDefaultColWidth = 100;
@@ -69,7 +83,7 @@ public:
     void setObserver(TableObserver* observer) { observer_ = observer; }
 
     // Valid until the next change of the table.
-    std::string_view Cells(int col, int row) const;
+    std::string_view Cells(int col, int row) const { return rows_.cell(col, row); }
     void SetCells(int col, int row, std::string_view text);
 
     int ColCount() const { return shape_.colCount; }
@@ -92,12 +106,39 @@ public:
     void ClearTable();
     void NumberColumns();
 
-    // Replaces rows 0..rows.size()-1 of an empty table in one go (a load).
-    void installRows(std::vector<PackedRow> rows);
-    // The loaded row, or nullptr when the row has none.
-    const PackedRow* packedRow(int row) const;
-    // The cells written on their own in that row, by column; nullptr if none.
-    const std::map<int, std::string>* looseCells(int row) const;
+    // Every cell replaced by the lines of a loaded file, line i in row i + 1;
+    // the counts stay. Either it fails with nothing changed or it cannot fail.
+    void replaceCells(std::shared_ptr<const FileText> file);
+
+    // The file text of `row`: its fields in columns 0..ColCount()-1, each
+    // followed by ';', up to its last field holding text, without the line
+    // end. A row loaded from a file keeps at least the fields it had, empty
+    // ones at its end included, and a row whose cells all still hold what was
+    // loaded comes back as the file had it, byte for byte.
+    void appendRowText(int row, std::string& out) const;
+
+    // Whether `row` shows a line of the loaded file (and so keeps its fields).
+    bool isFileLine(int row) const { return rows_.holdsLine(row); }
+
+    // The first cell, row by row, of rows 1..RowCount()-1 and columns
+    // 0..ColCount()-1 (what a file is written from) that holds ';', CR or LF,
+    // bytes that a file would read as a field or line end.
+    std::optional<CellPosition> firstUnwritableCell() const;
+
+    // Inserts `count` empty rows at `row` (FixedRows..RowCount; other rows
+    // are taken as the nearest of these): every stored row at or below it,
+    // hidden ones too, moves down and RowCount grows by `count`. Throws
+    // vt::Error, changing nothing, when a row would move past INT_MAX.
+    void insertRows(int row, int count);
+    // Removes the shown data rows among row..row+count-1; the rows below,
+    // hidden ones too, move up. RowCount shrinks by as many, but never below
+    // FixedRows + 1: when every data row goes, the observer is told of the
+    // removal and then of RowCount growing back to FixedRows + 1.
+    RemovedRows removeRows(int row, int count);
+    // Puts removed rows back in at `row` (taken as insertRows takes it), with
+    // the RowCount they took away: restoring at the row they were removed
+    // from undoes removeRows. Throws as insertRows does.
+    void restoreRows(int row, RemovedRows removed);
 
     // Groups changes into one reset notification: nothing is told while a
     // batch is open, and the outermost batch ends with tableReset.
@@ -115,12 +156,15 @@ public:
 private:
     bool notifying() const { return observer_ != nullptr && batchDepth_ == 0; }
     void changeShape(const Shape& to);
+    // Sets RowCount without the header rows' rule: around a removal of every
+    // data row, and its undoing, RowCount passes through FixedRows.
+    void setRowCountAsIs(int value);
+    int insertionRow(int row) const;
 
     Shape shape_;
     int defaultColWidth_ = kStartDefaultColWidth;
     std::map<int, int> customWidths_;
-    std::vector<PackedRow> rows_;
-    std::map<int, std::map<int, std::string>> loose_;
+    RowStore rows_;
 
     TableObserver* observer_ = nullptr;
     int batchDepth_ = 0;

@@ -20,8 +20,11 @@ int CountColumns(const std::string& path);
 // in how they reach the final ColCount: ReadTableCR passes through 1 first
 // (dropping dragged widths), ReadTableLF sets the width at once.
 //
-// A missing file loads as an empty table. A file that exists but cannot be
-// read leaves the empty table and throws vt::Error.
+// A load is all or nothing: the file is read and indexed whole before the
+// table changes. A missing file loads as an empty table. A file that exists
+// but cannot be read, or is too large, throws vt::Error, and memory running
+// out throws std::bad_alloc; either way the table keeps its cells, counts,
+// FixedRows and widths as they were.
 void ReadTableCR(CellTable& table, const std::string& path);
 void ReadTableLF(CellTable& table, const std::string& path);
 

@@ -1,49 +1,27 @@
 #include "table/table_writer.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "table/cell_table.h"
+#include "table/errors.h"
 #include "table/file_io.h"
 
 namespace vt {
 
 namespace {
 
-// The last column below `colCount` whose cell holds text, or -1.
-int lastFilledColumn(const CellTable& table, int row)
+// A cell holding a separator would shift or split its row in the file.
+void refuseUnwritableCells(const CellTable& table, const std::string& path)
 {
-    const int colCount = table.ColCount();
-    int last = -1;
-    if (const auto* loose = table.looseCells(row)) {
-        auto it = loose->lower_bound(colCount);
-        if (it != loose->begin())
-            last = std::prev(it)->first;
-    }
-    if (const PackedRow* packed = table.packedRow(row)) {
-        for (int col = std::min(packed->fieldCount(), colCount) - 1; col > last; --col) {
-            if (!packed->field(col).empty())
-                return col;
-        }
-    }
-    return last;
-}
-
-void appendRow(const CellTable& table, int row, std::string& out)
-{
-    const int last = lastFilledColumn(table, row);
-    const PackedRow* packed = table.packedRow(row);
-    if (last < 0)
+    const auto cell = table.firstUnwritableCell();
+    if (!cell)
         return;
-    if (packed != nullptr && last < packed->fieldCount()) {
-        // A loaded row already holds its fields in file form.
-        out.append(packed->raw, 0, packed->ends[last] + 1);
-        return;
-    }
-    for (int col = 0; col <= last; ++col) {
-        out.append(table.Cells(col, row));
-        out.push_back(';');
-    }
+    const std::string_view text = table.Cells(cell->col, cell->row);
+    const bool semicolon = text.find(';') != std::string_view::npos;
+    const std::string what = semicolon
+        ? "знак «;», который в файле таблицы разделяет поля"
+        : "перевод строки, который в файле таблицы разделяет записи";
+    throw Error("Таблица не записана в файл «" + path + "»: ячейка в строке "
+                + std::to_string(cell->row) + ", столбце " + std::to_string(cell->col)
+                + " содержит " + what + ". Уберите его из ячейки и сохраните снова.");
 }
 
 }  // namespace
@@ -54,7 +32,11 @@ void WriteTableText(const CellTable& table, std::size_t pieceSize,
     std::string piece;
     piece.reserve(pieceSize);
     for (int row = 1; row < table.RowCount(); ++row) {
-        appendRow(table, row, piece);
+        table.appendRowText(row, piece);
+        // The one empty row that a table of no lines shows is no line either:
+        // an empty file stays empty.
+        if (table.RowCount() == 2 && piece.empty() && !table.isFileLine(row))
+            break;
         piece.append("\r\n");
         if (piece.size() >= pieceSize) {
             put(piece);
@@ -75,6 +57,7 @@ std::string TableText(const CellTable& table)
 void WriteTable(const CellTable& table, const std::string& path, const std::string& backupPath,
                 bool backup)
 {
+    refuseUnwritableCells(table, path);
     if (backup)
         copyIfAbsent(path, backupPath);
     replaceFile(path, [&table](const auto& put) { WriteTableText(table, 1 << 20, put); });

@@ -165,6 +165,28 @@ void CellTableModel::cellChanged(int col, int row)
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole, Qt::BackgroundRole});
 }
 
+void CellTableModel::rowsAboutToBeInserted(int row, int count)
+{
+    const int first = row - table_.FixedRows();
+    beginInsertRows({}, first, first + count - 1);
+}
+
+void CellTableModel::rowsInserted(int, int)
+{
+    endInsertRows();
+}
+
+void CellTableModel::rowsAboutToBeRemoved(int row, int count)
+{
+    const int first = row - table_.FixedRows();
+    beginRemoveRows({}, first, first + count - 1);
+}
+
+void CellTableModel::rowsRemoved(int, int)
+{
+    endRemoveRows();
+}
+
 void CellTableModel::widthsChanged()
 {
     emit columnWidthsChanged();

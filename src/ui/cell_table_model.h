@@ -11,10 +11,10 @@ namespace vt::ui {
 // The cell table as a Qt model, without a copy of its text. Model rows are the
 // table's rows below its header rows; the header row itself is the horizontal
 // header. Changes are passed on as the table tells them: a load as one reset,
-// a count change as one insert or removal, an edit as one changed cell.
-// What the user types goes through the table's edits, so that it can be
-// undone; cells changed since the last load or save have a background of
-// their own.
+// a count change or rows inserted or removed anywhere as one insert or
+// removal, an edit as one changed cell. What the user types goes through the
+// table's edits, so that it can be undone; cells changed since the last load
+// or save have a background of their own.
 class CellTableModel : public QAbstractTableModel, private TableObserver {
     Q_OBJECT
 
@@ -58,6 +58,10 @@ private:
     void shapeChanged(const Shape& from, const Shape& to) override;
     void cellChanged(int col, int row) override;
     void widthsChanged() override;
+    void rowsAboutToBeInserted(int row, int count) override;
+    void rowsInserted(int row, int count) override;
+    void rowsAboutToBeRemoved(int row, int count) override;
+    void rowsRemoved(int row, int count) override;
 
     TableEdits& edits_;
     CellTable& table_;

@@ -1,18 +1,26 @@
 #include "table/table_reader.h"
 
-#include <sys/file.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cstdlib>
 #include <filesystem>
+#include <new>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "forked_child.h"
+#include "reference_table.h"
 #include "table/cell_table.h"
 #include "table/errors.h"
+#include "table/table_writer.h"
 #include "temp_dir.h"
 
 namespace vt {
@@ -161,8 +169,34 @@ TEST(ReadTableFile, ReadsTheFileItself)
     EXPECT_EQ(CountColumns(dir.file("TLaser.txt")), 3);
 }
 
-// A file that exists but cannot be read must never pass for an empty table.
-TEST(ReadTableFile, AnUnreadableFileLeavesTheEmptyTableAndIsReported)
+// What a failed load must leave as it was: counts, header rows, widths, the
+// header and every cell, hidden ones too.
+std::string stateOf(const CellTable& table)
+{
+    std::string state = std::to_string(table.ColCount()) + "x" + std::to_string(table.RowCount())
+                        + " fixed " + std::to_string(table.FixedRows()) + " widths";
+    for (int col = 0; col <= table.ColCount(); ++col)
+        state += " " + std::to_string(table.ColWidths(col));
+    for (int row = 0; row <= table.RowCount() + 1; ++row) {
+        state += "\n";
+        for (int col = 0; col <= table.ColCount() + 1; ++col)
+            state += std::string(table.Cells(col, row)) + "|";
+    }
+    return state;
+}
+
+// A table with something of everything that a load would replace.
+void fillOld(CellTable& table)
+{
+    LoadTableCR(table, "old;x;\r\nrow;\r\n");
+    table.SetCells(1, 2, "edited");
+    table.SetCells(5, 5, "hidden");
+    table.SetColWidth(1, 42);
+}
+
+// A file that exists but cannot be read must never pass for an empty table,
+// nor replace the one shown.
+TEST(ReadTableFile, AnUnreadableFileLeavesTheTableAsItWasAndIsReported)
 {
     test::TempDir dir;
     const std::string folderInTheWay = dir.file("TShips.txt");
@@ -177,19 +211,88 @@ TEST(ReadTableFile, AnUnreadableFileLeavesTheEmptyTableAndIsReported)
     for (const std::string& path : {folderInTheWay, locked}) {
         for (auto load : {&ReadTableCR, &ReadTableLF}) {
             CellTable table;
-            LoadTableCR(table, "old;\r\n");
+            fillOld(table);
+            const std::string before = stateOf(table);
             try {
                 load(table, path);
                 ADD_FAILURE() << "no failure for " << path;
             } catch (const Error& e) {
                 EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
             }
-            EXPECT_EQ(table.RowCount(), 2);
-            EXPECT_EQ(table.Cells(0, 1), "");
-            EXPECT_EQ(table.Cells(0, 0), "0");
+            EXPECT_EQ(stateOf(table), before) << path;
         }
     }
     ::close(holder);
+}
+
+TEST(ReadTableFile, AFileWithoutReadPermissionLeavesTheTableAsItWas)
+{
+    test::TempDir dir;
+    const std::string file = dir.file("TGates.txt");
+    test::writeBytes(file, "a;\r\n");
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(file.c_str(), 0);
+    // Root reads through permission bits, so the load runs as the user nobody.
+    const std::string outcome = test::runInChild({.unprivileged = true}, [&]() -> std::string {
+        CellTable table;
+        fillOld(table);
+        const std::string before = stateOf(table);
+        try {
+            ReadTableCR(table, file);
+            return "no failure";
+        } catch (const Error& e) {
+            if (stateOf(table) != before)
+                return "the table changed";
+            return e.what();
+        }
+    });
+    ::chmod(dir.path().c_str(), 0700);
+    EXPECT_NE(outcome.find(file), std::string::npos) << outcome;
+}
+
+// Fails one allocation, the n-th from when it is made, so that every
+// allocation of a load can be made to fail in turn.
+std::atomic<long> g_allocationsBeforeFailure{-1};
+
+class FailingAllocation {
+public:
+    explicit FailingAllocation(long n) { g_allocationsBeforeFailure = n; }
+    ~FailingAllocation() { g_allocationsBeforeFailure = -1; }
+    FailingAllocation(const FailingAllocation&) = delete;
+    FailingAllocation& operator=(const FailingAllocation&) = delete;
+};
+
+TEST(ReadTableFile, RunningOutOfMemoryLeavesTheTableAsItWas)
+{
+    test::TempDir dir;
+    const std::string file = dir.file("TShips.txt");
+    // Enough lines for several groups, and a long line with its own index.
+    std::string bytes;
+    for (int line = 0; line < 200; ++line)
+        bytes += "line" + std::to_string(line) + ";" + std::string(line * 7 % 40, 'x') + ";\r\n";
+    bytes += std::string(5000, ';') + "\r\n";
+    test::writeBytes(file, bytes);
+
+    long failed = 0;
+    for (long n = 0;; ++n) {
+        CellTable table;
+        fillOld(table);
+        const std::string before = stateOf(table);
+        bool outOfMemory = false;
+        try {
+            FailingAllocation failing(n);
+            ReadTableCR(table, file);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+        if (!outOfMemory) {
+            EXPECT_EQ(TableText(table), bytes);
+            break;
+        }
+        ++failed;
+        ASSERT_EQ(stateOf(table), before) << "allocation " << n << " failed";
+    }
+    EXPECT_GT(failed, 5);
 }
 
 TEST(ReadTableFile, TheSampleTablesLoadWithoutLineEndsInAnyCell)
@@ -204,5 +307,99 @@ TEST(ReadTableFile, TheSampleTablesLoadWithoutLineEndsInAnyCell)
     }
 }
 
+// Files whose lines and fields are far from the usual: the table finds every
+// line and field in place, however many there are and however long.
+struct ShapeCase {
+    const char* name;
+    std::string file;
+};
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
+
+std::string randomLines(int lines, int longest, unsigned seed)
+{
+    std::mt19937 random(seed);
+    const char* const ends[] = {"\r\n", "\r", "\n"};
+    std::string text;
+    for (int line = 0; line < lines; ++line) {
+        const int length = static_cast<int>(random() % static_cast<unsigned>(longest + 1));
+        for (int i = 0; i < length; ++i)
+            text.push_back(random() % 4 == 0 ? ';' : static_cast<char>('a' + random() % 26));
+        text += ends[random() % 3];
+    }
+    return text;
+}
+
+const ShapeCase kShapeCases[] = {
+    {"oneLineOfSemicolons", std::string(20000, ';') + "\r\n"},
+    {"longFieldsAmongShortOnes",
+     "a;" + std::string(5000, 'x') + ";b;;" + std::string(1024, 'y') + ";" + std::string(1023, 'z')
+         + "\r\n" + std::string(3000, 'w') + "\r\nc;d\r\n"},
+    {"manyEmptyLines", std::string(3000, '\n') + "a;b;\n" + std::string(100, '\r')},
+    {"linesAroundTheIndexSpans",
+     std::string(1023, 'a') + ";\r\n" + std::string(1024, 'b') + ";\r\n" + std::string(1025, 'c')
+         + "\r\n" + std::string(1026, ';') + "\r\nd"},
+    {"shortLinesOfEveryEnd", randomLines(5000, 12, 1)},
+    {"linesOfEveryLength", randomLines(400, 3000, 2)},
+};
+
+class ReadTableShapes : public testing::TestWithParam<ShapeCase> {};
+
+TEST_P(ReadTableShapes, EveryCellIsFoundInPlace)
+{
+    const std::string& file = GetParam().file;
+    const Rows rows = fuzz::referenceRows(file);
+    CellTable table;
+    LoadTableCR(table, file);
+    std::size_t width = 0;
+    for (const auto& fields : rows)
+        width = std::max(width, fields.size());
+    ASSERT_EQ(table.ColCount(), std::max<int>(static_cast<int>(width), 1));
+    ASSERT_EQ(table.RowCount(), std::max<int>(static_cast<int>(rows.size()), 1) + 1);
+    for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
+        const auto& fields = rows[row - 1];
+        for (int col = 0; col <= static_cast<int>(fields.size()); ++col) {
+            const std::string want = col < static_cast<int>(fields.size()) ? fields[col] : "";
+            ASSERT_EQ(table.Cells(col, row), want) << "column " << col << ", row " << row;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ReadTableShapes, testing::ValuesIn(kShapeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace vt
+
+// Counts down vt::g_allocationsBeforeFailure and fails the allocation that
+// finds it at 0; every other allocation goes to malloc as usual. Deleting is
+// replaced too, so that it pairs with malloc also under the sanitizers, and
+// the compiler is told that the pairing is meant.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+void* operator new(std::size_t size)
+{
+    const long left = vt::g_allocationsBeforeFailure.load();
+    if (left == 0) {
+        vt::g_allocationsBeforeFailure = -1;
+        throw std::bad_alloc();
+    }
+    if (left > 0)
+        vt::g_allocationsBeforeFailure = left - 1;
+    if (void* p = std::malloc(size == 0 ? 1 : size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+#pragma GCC diagnostic pop

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "table/cell_table.h"
+#include "table/errors.h"
 #include "table/table_reader.h"
 #include "temp_dir.h"
 
@@ -39,7 +41,8 @@ const WriteCase kWriteCases[] = {
     {"twoRows", 2, {{"a", "b"}, {"c", "d"}}, "a;b;\r\nc;d;\r\n"},
     {"emptyCellBeforeText", 4, {{"a", "", "b", "c"}}, "a;;b;c;\r\n"},
     {"emptyCellsAtTheEnd", 4, {{"a", "b", "", ""}}, "a;b;\r\n"},
-    {"emptyRow", 3, {{"", "", ""}}, "\r\n"},
+    {"emptyRow", 3, {{"x"}, {"", "", ""}}, "x;\r\n\r\n"},
+    {"onlyAnEmptyRow", 3, {{"", "", ""}}, ""},
     {"emptyCellBeforeTextThenEmpty", 3, {{"c", "", "d"}}, "c;;d;\r\n"},
     {"twoEmptyCellsBeforeText", 3, {{"", "", "x"}}, ";;x;\r\n"},
     {"noDataRow", 2, {}, ""},
@@ -63,16 +66,16 @@ TEST(WriteTableText, LoadedRowsEditedRowsAndHiddenRowsTogether)
 {
     CellTable table;
     LoadTableCR(table, "a;b;c;\r\nd;;f;\r\ng;h;\r\nlast;\r\n");
-    table.SetCells(2, 2, "");   // d;; then nothing
+    table.SetCells(2, 2, "");   // d;; and its third field, now empty
     table.SetCells(1, 3, "");   // g;;
     table.SetCells(2, 3, "i");  // g;;i
     table.SetRowCount(4);       // hides "last"
     table.SetRowCount(5);
     table.SetCells(1, 4, "new");
     table.SetRowCount(6);
-    EXPECT_EQ(TableText(table), "a;b;c;\r\nd;\r\ng;;i;\r\nlast;new;\r\n\r\n");
+    EXPECT_EQ(TableText(table), "a;b;c;\r\nd;;;\r\ng;;i;\r\nlast;new;\r\n\r\n");
     table.SetRowCount(4);
-    EXPECT_EQ(TableText(table), "a;b;c;\r\nd;\r\ng;;i;\r\n");
+    EXPECT_EQ(TableText(table), "a;b;c;\r\nd;;;\r\ng;;i;\r\n");
 }
 
 TEST(WriteTableText, AColumnEmptyInEveryRowAtTheRightIsGoneAfterTheNextLoad)
@@ -111,6 +114,115 @@ TEST(WriteTableText, TheSampleTablesComeBackByteForByte)
         ReadTableCR(table, entry.path().string());
         EXPECT_EQ(TableText(table), bytes) << entry.path();
     }
+}
+
+// A table that nobody edited is saved as the bytes it was loaded from, when
+// its lines all end in CR LF, whatever they hold.
+struct UntouchedCase {
+    const char* name;
+    std::string file;
+};
+
+void PrintTo(const UntouchedCase& c, std::ostream* os) { *os << c.name; }
+
+std::string everyByteButSeparators()
+{
+    std::string bytes;
+    for (int b = 0; b < 256; ++b)
+        if (b != ';' && b != '\r' && b != '\n')
+            bytes.push_back(static_cast<char>(b));
+    return bytes;
+}
+
+const UntouchedCase kUntouchedCases[] = {
+    {"emptyFieldsAtTheEndOfLines", "a;;\r\n;;\r\nb;\r\n;\r\n"},
+    {"lastFieldsWithoutSemicolon", "a;b\r\nc\r\n;x\r\nd;e;\r\n"},
+    {"emptyLines", "\r\n\r\na;\r\n\r\n"},
+    {"unevenWidths", "a;;;;\r\nb;c;\r\n;;;;;;;;;;\r\n"},
+    {"everyByte", everyByteButSeparators() + ";" + everyByteButSeparators() + "\r\n"},
+    {"oneEmptyLine", "\r\n"},
+    {"noLine", ""},
+};
+
+class UntouchedTable : public testing::TestWithParam<UntouchedCase> {};
+
+TEST_P(UntouchedTable, IsWrittenBackByteForByte)
+{
+    for (auto load : {&LoadTableCR, &LoadTableLF}) {
+        CellTable table;
+        load(table, GetParam().file);
+        EXPECT_EQ(TableText(table), GetParam().file);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, UntouchedTable, testing::ValuesIn(kUntouchedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WriteTableText, OnlyTheEditedRowChanges)
+{
+    CellTable table;
+    LoadTableCR(table, "a;;\r\nb;c\r\nd;;\r\n");
+    table.SetCells(0, 2, "B");
+    EXPECT_EQ(TableText(table), "a;;\r\nB;c;\r\nd;;\r\n");
+}
+
+// A ';', CR or LF in a cell would shift or split its row in the file.
+struct UnwritableCase {
+    const char* name;
+    int col;
+    int row;
+    std::string text;
+};
+
+void PrintTo(const UnwritableCase& c, std::ostream* os) { *os << c.name; }
+
+const UnwritableCase kUnwritableCases[] = {
+    {"semicolon", 1, 2, "x;y"},
+    {"crLf", 0, 1, "x\r\ny"},
+    {"lf", 2, 3, "\n"},
+    {"cr", 0, 3, "x\r"},
+};
+
+class UnwritableCell : public testing::TestWithParam<UnwritableCase> {};
+
+TEST_P(UnwritableCell, IsRefusedBeforeAnyFileIsTouched)
+{
+    test::TempDir dir;
+    const std::string file = dir.file("TShips.txt");
+    test::writeBytes(file, "old;\r\n");
+    CellTable table;
+    LoadTableCR(table, "a;b;c;\r\nd;e;f;\r\ng;h;i;\r\n");
+    table.SetCells(GetParam().col, GetParam().row, GetParam().text);
+    try {
+        WriteTable(table, file, file + ".old", true);
+        FAIL() << "no failure";
+    } catch (const Error& e) {
+        const std::string message = e.what();
+        EXPECT_NE(message.find(file), std::string::npos) << message;
+        const std::string where = "строке " + std::to_string(GetParam().row) + ", столбце "
+                                  + std::to_string(GetParam().col);
+        EXPECT_NE(message.find(where), std::string::npos) << message;
+    }
+    EXPECT_EQ(test::readBytes(file), "old;\r\n");
+    EXPECT_FALSE(std::filesystem::exists(file + ".old"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cells, UnwritableCell, testing::ValuesIn(kUnwritableCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WriteTable, SeparatorsOutsideTheWrittenCellsAreNoHindrance)
+{
+    test::TempDir dir;
+    CellTable table;
+    LoadTableCR(table, "a;b;\r\n");
+    table.SetCells(0, 0, "head;er");  // the header row
+    table.SetCells(2, 1, "x;y");      // beyond ColCount
+    table.SetCells(0, 2, "\r\n");     // beyond RowCount
+    WriteTable(table, dir.file("TShips.txt"), dir.file("TShips.txt.old"), false);
+    EXPECT_EQ(test::readBytes(dir.file("TShips.txt")), "a;b;\r\n");
 }
 
 TEST(WriteTable, BacksUpOnceAndNeverOverwritesTheBackup)

@@ -90,6 +90,7 @@ class GridTest : public QObject {
 
 private slots:
     void modelFollowsEveryKindOfChange();
+    void modelFollowsRowsInsertedAndRemovedAnywhere();
     void headerRowShowsColumnNumbersAndIsNotACell();
     void withoutHeaderRowRowZeroIsAnOrdinaryRow();
     void hiddenRowsShowTheirTextAgain();
@@ -134,6 +135,31 @@ void GridTest::modelFollowsEveryKindOfChange()
     b.table.ClearTable();
     b.load("p;\r\n");
     QCOMPARE(b.grid->cellModel()->data(b.grid->cellModel()->index(0, 0)).toString(), "p");
+}
+
+void GridTest::modelFollowsRowsInsertedAndRemovedAnywhere()
+{
+    GridBench b;
+    auto* model = b.grid->cellModel();
+    QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    b.load(kThreeByThree);
+    b.table.insertRows(2, 2);
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(model->data(model->index(3, 0)).toString(), "d");
+    vt::RemovedRows removed = b.table.removeRows(1, 3);
+    QCOMPARE(model->rowCount(), 2);
+    QCOMPARE(model->data(model->index(0, 0)).toString(), "d");
+    QCOMPARE(model->data(model->index(1, 0)).toString(), "g");
+    b.table.restoreRows(1, std::move(removed));
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(model->data(model->index(3, 0)).toString(), "d");
+
+    // Every data row out: one row stays, and putting them back undoes it.
+    vt::RemovedRows all = b.table.removeRows(1, 5);
+    QCOMPARE(model->rowCount(), 1);
+    b.table.restoreRows(1, std::move(all));
+    QCOMPARE(model->rowCount(), 5);
+    QCOMPARE(model->data(model->index(4, 2)).toString(), "i");
 }
 
 void GridTest::headerRowShowsColumnNumbersAndIsNotACell()

@@ -245,7 +245,8 @@ TEST_F(WorkspaceTest, AMissingFileLoadsAsANewEmptyTable)
     EXPECT_EQ(ws.CurrentType(), "TLaser");
     EXPECT_EQ(ui.checkedName(), "TLaser");
     EXPECT_EQ(table.RowCount(), 2);
-    EXPECT_EQ(shownText(), "\r\n");
+    // Its one empty row is no line of a file: saved untouched, it stays empty.
+    EXPECT_EQ(shownText(), "");
     EXPECT_FALSE(fs::exists(file("TLaser.txt")));
 }
 
