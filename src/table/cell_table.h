@@ -119,6 +119,10 @@ public:
 
     // Whether `row` shows a line of the loaded file (and so keeps its fields).
     bool isFileLine(int row) const { return rows_.holdsLine(row); }
+    // The loaded line that `row` shows, without its line end, while none of
+    // its cells was written since the load: a whole row read in one go.
+    // Valid until the next change of the table.
+    std::optional<std::string_view> untouchedLine(int row) const { return rows_.untouchedLine(row); }
 
     // The first cell, row by row, of rows 1..RowCount()-1 and columns
     // 0..ColCount()-1 (what a file is written from) that holds ';', CR or LF,

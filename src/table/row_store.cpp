@@ -25,6 +25,14 @@ const RowStore::Edits* RowStore::editsOf(int row) const
     return it == edits_.end() || it->second.empty() ? nullptr : &it->second;
 }
 
+std::optional<std::string_view> RowStore::untouchedLine(int row) const
+{
+    const Line line = lineOf(row);
+    if (line.file == nullptr || editsOf(row) != nullptr)
+        return std::nullopt;
+    return line.text();
+}
+
 std::string_view RowStore::beneath(const Edits* edits, const Line& line, int col) const
 {
     if (edits != nullptr && col < edits->numbered)

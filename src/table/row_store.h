@@ -31,6 +31,9 @@ public:
     void setCell(int col, int row, std::string_view text);
     // Whether the row rests on a line of a loaded file.
     bool holdsLine(int row) const { return lineOf(row).file != nullptr; }
+    // The line the row rests on, when no cell of it was written since the
+    // load; nothing otherwise.
+    std::optional<std::string_view> untouchedLine(int row) const;
 
     // Every cell empty.
     void clear();

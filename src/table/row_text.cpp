@@ -1,14 +1,56 @@
 #include "table/row_text.h"
 
+#include <cstring>
+#include <optional>
+
 #include "table/cell_matcher.h"
 #include "table/cell_table.h"
 
 namespace vt {
 
+namespace {
+
+// A line as loaded holds no ';' inside a cell, so its cells end at its ';';
+// text after the last one is one more cell.
+void readLine(std::string_view line, int colCount, RowText& out)
+{
+    out.text.assign(line);
+    const char* const begin = out.text.data();
+    std::size_t from = 0;
+    while (out.cellCount() < colCount && from < out.text.size()) {
+        const auto* semicolon =
+            static_cast<const char*>(std::memchr(begin + from, ';', out.text.size() - from));
+        if (semicolon == nullptr) {
+            out.ends.push_back(static_cast<std::uint32_t>(out.text.size()));
+            out.text.push_back(';');
+            break;
+        }
+        const auto at = static_cast<std::size_t>(semicolon - begin);
+        out.ends.push_back(static_cast<std::uint32_t>(at));
+        from = at + 1;
+    }
+    // Cells past the shown columns are left out, cells the line does not
+    // reach are empty.
+    if (!out.ends.empty())
+        out.text.resize(out.ends.back() + 1);
+    else
+        out.text.clear();
+    while (out.cellCount() < colCount) {
+        out.ends.push_back(static_cast<std::uint32_t>(out.text.size()));
+        out.text.push_back(';');
+    }
+}
+
+}  // namespace
+
 void readRowText(const CellTable& table, int row, RowText& out)
 {
     out.text.clear();
     out.ends.clear();
+    if (const std::optional<std::string_view> line = table.untouchedLine(row)) {
+        readLine(*line, table.ColCount(), out);
+        return;
+    }
     for (int col = 0; col < table.ColCount(); ++col) {
         out.text.append(table.Cells(col, row));
         out.ends.push_back(static_cast<std::uint32_t>(out.text.size()));

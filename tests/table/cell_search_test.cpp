@@ -267,6 +267,41 @@ TEST(FindInTable, AgreesWithWalkingCellByCellOnRandomTables)
     }
 }
 
+// Rows read whole from the loaded file, rows written since, fields hidden
+// beyond ColCount and lines shorter than it must all be searched as their cells.
+TEST(FindInTable, AgreesWithWalkingCellByCellOnLoadedAndEditedTables)
+{
+    const char* pieces[] = {"", "a", "A", "ab", ";", "x", "\r\n", "b"};
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> piece(0, 7);
+    for (int round = 0; round < 300; ++round) {
+        std::string bytes;
+        for (int i = 0; i < 12; ++i)
+            bytes += pieces[piece(random)];
+        CellTable table;
+        load(table, bytes);
+        if (round % 3 == 1)
+            table.SetColCount(std::max(1, table.ColCount() - 1));
+        if (round % 3 == 2)
+            table.SetCells(0, 1, pieces[piece(random)]);
+        for (const char* query : {"a", "ab", "b"}) {
+            for (SearchOptions options : {kAnyCase, kCase, kWhole, kWholeCase}) {
+                const CellMatcher matcher(query, options);
+                for (int row = 1; row < table.RowCount(); ++row) {
+                    for (int col = 0; col < table.ColCount(); ++col) {
+                        for (FindDirection direction : {FindDirection::Next, FindDirection::Previous}) {
+                            const FindResult expected = walk(table, matcher, {col, row}, direction);
+                            const FindResult result = findCell(table, matcher, {col, row}, direction);
+                            ASSERT_EQ(result.cell, expected.cell) << "round " << round << " query " << query;
+                            ASSERT_EQ(result.wrapped, expected.wrapped) << "round " << round;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(MatchingCells, AreToldInRowThenColumnOrderOncePerCell)
 {
     CellTable table;
