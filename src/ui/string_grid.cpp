@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
 
@@ -148,6 +150,26 @@ void StringGrid::goToCell(int col, int row)
     closeEditorAndStore();
     placeCurrent(std::clamp(col, 0, table_.ColCount() - 1),
                  std::clamp(row, table_.FixedRows(), table_.RowCount() - 1), true);
+}
+
+void StringGrid::setCurrentCellMarked(bool marked)
+{
+    currentMarked_ = marked;
+    viewport()->update();
+}
+
+void StringGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!currentMarked_ || hasFocus())
+        return;
+    const QRect cell = visualRect(currentIndex());
+    if (cell.isEmpty() || !event->rect().intersects(cell))
+        return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(cell.adjusted(1, 1, -1, -1));
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event)

@@ -44,6 +44,9 @@ public:
     // on it alone, and scrolls it into view. Cells outside the data rows and
     // columns are brought within them.
     void goToCell(int col, int row);
+    // While on, the current cell is framed also when the grid has not the
+    // focus: the find bar keeps the focus while it moves the current cell.
+    void setCurrentCellMarked(bool marked);
 
 signals:
     // Typed or pasted text that no cell can hold was refused, and why.
@@ -54,6 +57,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rememberCurrent();
@@ -74,6 +78,7 @@ private:
     HeaderRow* header_;
     CellDelegate* delegate_;
     QPoint remembered_;  // the current cell before the counts change
+    bool currentMarked_ = false;
 };
 
 }  // namespace vt::ui
