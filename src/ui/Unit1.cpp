@@ -21,6 +21,7 @@
 #include "ui/cell_table_model.h"
 #include "ui/failure.h"
 #include "ui/grid_commands.h"
+#include "ui/find/find_bar.h"
 #include "ui/message_box.h"
 #include "ui/open_dialog.h"
 #include "ui/save_prompt.h"
@@ -85,6 +86,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
     createControls();
     createMenus();
     createStatusBar();
+    createFindBar();
     FormCreate();
 
     edits_.setListener([this] { refreshState(); });
@@ -238,6 +240,16 @@ void TForm1::createStatusBar()
     StatusCell = label("StatusCell");
     StatusSize = label("StatusSize");
     StatusFile = label("StatusFile");
+}
+
+void TForm1::createFindBar()
+{
+    FindBar1 = new FindBar(StringGrid1);
+    EditMenu->addSeparator();
+    EditMenu->addActions(FindBar1->menuActions());
+    connect(FindBar1, &FindBar::message, this,
+            [this](const QString& text) { statusBar()->showMessage(text, kRefusalShownMs); });
+    connect(FindBar1, &FindBar::refused, this, &TForm1::inputRefused);
 }
 
 void TForm1::FormCreate()

@@ -20,6 +20,7 @@ class QPushButton;
 namespace vt::ui {
 
 class GridCommands;
+class FindBar;
 class OpenDialog;
 class SavePrompt;
 class StringGrid;
@@ -106,6 +107,8 @@ public:
     std::array<QAction*, kTypeCount> typeItems;
     QActionGroup* typeGroup;
     OpenDialog* OpenDialog1;
+    // Find and replace in the shown table, over the grid's top-right corner.
+    FindBar* FindBar1;
 
     // The status bar's parts: the table's folder and file, the current cell,
     // rows × columns, «изменено», and the table picked next.
@@ -123,6 +126,7 @@ private:
     void createControls();
     void createMenus();
     void createStatusBar();
+    void createFindBar();
     // Brings the caption, the status bar and the Edit menu up to date.
     void refreshState();
     void refreshCellPosition();

@@ -7,6 +7,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QProxyStyle>
 #include <QScrollBar>
 
@@ -157,6 +159,26 @@ void StringGrid::selectRange(const QRect& range)
     const QModelIndex last = model_->indexOfCell(range.right(), range.bottom());
     if (first.isValid() && last.isValid())
         selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+}
+
+void StringGrid::setCurrentCellMarked(bool marked)
+{
+    currentMarked_ = marked;
+    viewport()->update();
+}
+
+void StringGrid::paintEvent(QPaintEvent* event)
+{
+    QTableView::paintEvent(event);
+    if (!currentMarked_ || hasFocus())
+        return;
+    const QRect cell = visualRect(currentIndex());
+    if (cell.isEmpty() || !event->rect().intersects(cell))
+        return;
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(cell.adjusted(1, 1, -1, -1));
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event)

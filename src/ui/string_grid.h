@@ -47,6 +47,9 @@ public:
     // Selects the cells of `range` (table columns and rows), with its top-left
     // cell current.
     void selectRange(const QRect& range);
+    // While on, the current cell is framed also when the grid has not the
+    // focus: the find bar keeps the focus while it moves the current cell.
+    void setCurrentCellMarked(bool marked);
 
 signals:
     // Typed or pasted text that no cell can hold was refused, and why.
@@ -57,6 +60,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void rememberCurrent();
@@ -77,6 +81,7 @@ private:
     HeaderRow* header_;
     CellDelegate* delegate_;
     QPoint remembered_;  // the current cell before the counts change
+    bool currentMarked_ = false;
 };
 
 }  // namespace vt::ui

@@ -1,0 +1,146 @@
+#include "ui/find/grid_search.h"
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "table/cell_change.h"
+#include "ui/cell_input.h"
+#include "ui/cp1251.h"
+#include "ui/string_grid.h"
+
+namespace vt::ui {
+
+namespace {
+
+// The matcher for the query; none, with `outcome` saying why, when the query
+// is empty or holds what no cell can hold.
+std::optional<vt::CellMatcher> matcherFor(const SearchQuery& query, SearchOutcome& outcome)
+{
+    if (query.text.isEmpty()) {
+        outcome.message = QStringLiteral("Введите, что искать.");
+        return std::nullopt;
+    }
+    if (const QString refusal = cellRefusal(query.text); !refusal.isEmpty()) {
+        outcome.message = QStringLiteral("Не найдено. ") + refusal;
+        outcome.refused = true;
+        return std::nullopt;
+    }
+    return vt::CellMatcher(encodeCp1251(query.text).value_or(std::string()), query.options);
+}
+
+struct Replacing {
+    vt::CellMatcher matcher;
+    std::string replacement;  // its bytes
+};
+
+// What a replacement needs; none, with `outcome` saying why, when the query or
+// the replacement cannot be used. The editing of a cell in progress ends
+// first, as a step of its own before the replacement.
+std::optional<Replacing> startReplacing(StringGrid& grid, const SearchQuery& query,
+                                        const QString& replacement, SearchOutcome& outcome)
+{
+    std::optional<vt::CellMatcher> matcher = matcherFor(query, outcome);
+    if (!matcher)
+        return std::nullopt;
+    if (const QString refusal = cellRefusal(replacement); !refusal.isEmpty()) {
+        outcome.message = refusal;
+        outcome.refused = true;
+        return std::nullopt;
+    }
+    grid.closeEditorAndStore();
+    return Replacing{std::move(*matcher), encodeCp1251(replacement).value_or(std::string())};
+}
+
+QString notFound(const SearchQuery& query)
+{
+    return QStringLiteral("Не найдено: «%1».").arg(query.text);
+}
+
+}  // namespace
+
+SearchOutcome findInGrid(StringGrid& grid, const SearchQuery& query, vt::FindDirection direction)
+{
+    SearchOutcome outcome;
+    const std::optional<vt::CellMatcher> matcher = matcherFor(query, outcome);
+    if (!matcher)
+        return outcome;
+    const QPoint current = grid.currentCell();
+    const vt::CellPos from{current.x(), current.y()};
+    const vt::FindResult result = vt::findCell(grid.table(), *matcher, from, direction);
+    if (!result.cell) {
+        outcome.message = notFound(query);
+        return outcome;
+    }
+    grid.goToCell(result.cell->col, result.cell->row);
+    outcome.found = true;
+    if (!result.wrapped)
+        return outcome;
+    if (*result.cell == from)
+        outcome.message = QStringLiteral("Других совпадений нет.");
+    else if (direction == vt::FindDirection::Next)
+        outcome.message = QStringLiteral("Поиск продолжен с начала таблицы.");
+    else
+        outcome.message = QStringLiteral("Поиск продолжен с конца таблицы.");
+    return outcome;
+}
+
+SearchOutcome replaceInGrid(StringGrid& grid, const SearchQuery& query, const QString& replacement)
+{
+    SearchOutcome refusal;
+    const std::optional<Replacing> replacing = startReplacing(grid, query, replacement, refusal);
+    if (!replacing)
+        return refusal;
+
+    const QPoint at = grid.currentCell();
+    const std::string_view text = grid.table().Cells(at.x(), at.y());
+    std::optional<std::string> replaced =
+        vt::replaceInCell(text, replacing->matcher, replacing->replacement);
+    const bool changed = replaced && *replaced != text;
+    if (changed) {
+        const std::string place =
+            "строка " + std::to_string(at.y()) + ", столбец " + std::to_string(at.x());
+        grid.edits().changeCells({vt::CellChange{at.x(), at.y(), {}, std::move(*replaced)}},
+                                 grid.table().shape(), "замена (" + place + ")");
+    }
+
+    SearchOutcome next = findInGrid(grid, query, vt::FindDirection::Next);
+    if (!changed)
+        return next;
+    const QString done =
+        QStringLiteral("Заменено в ячейке (строка %1, столбец %2).").arg(at.y()).arg(at.x());
+    if (!next.found)
+        next.message = done + QStringLiteral(" Больше совпадений нет.");
+    else
+        next.message = next.message.isEmpty() ? done : done + u' ' + next.message;
+    return next;
+}
+
+SearchOutcome replaceAllInGrid(StringGrid& grid, const SearchQuery& query, const QString& replacement)
+{
+    SearchOutcome outcome;
+    const std::optional<Replacing> replacing = startReplacing(grid, query, replacement, outcome);
+    if (!replacing)
+        return outcome;
+
+    vt::CellTable& table = grid.table();
+    std::vector<vt::CellChange> changes =
+        vt::planReplaceAll(table, replacing->matcher, replacing->replacement);
+    if (changes.empty()) {
+        // Cells that match but would read the same (a replacement equal to
+        // the query, in another letter case) are no change.
+        const vt::CellPos top{0, table.FixedRows()};
+        const bool matches =
+            vt::findCell(table, replacing->matcher, top, vt::FindDirection::Next).cell.has_value();
+        outcome.message = matches ? QStringLiteral("Замена не меняет ни одной ячейки.") : notFound(query);
+        return outcome;
+    }
+    const std::size_t count = changes.size();
+    grid.edits().changeCells(std::move(changes), table.shape(),
+                             "замена всех (" + std::to_string(count) + ")");
+    outcome.message = QStringLiteral("Заменено ячеек: %1.").arg(count);
+    return outcome;
+}
+
+}  // namespace vt::ui
