@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QActionGroup>
@@ -20,6 +21,7 @@
 #include "ui/access_keys.h"
 #include "ui/cell_table_model.h"
 #include "ui/failure.h"
+#include "ui/find/find_all_window.h"
 #include "ui/message_box.h"
 #include "ui/open_dialog.h"
 #include "ui/save_prompt.h"
@@ -178,6 +180,10 @@ void TForm1::createMenus()
     RedoAction->setObjectName(QStringLiteral("RedoAction"));
     RedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    EditMenu->addSeparator();
+    FindAllAction = EditMenu->addAction(QStringLiteral("Найти во всех таблицах…"), this, &TForm1::FindAllClick);
+    FindAllAction->setObjectName(QStringLiteral("FindAllAction"));
+    FindAllAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
 
     N6 = MainMenu1->addMenu(QStringLiteral("&Типы"));
     N6->setObjectName(QStringLiteral("N6"));
@@ -407,6 +413,34 @@ void TForm1::TypeItemClick(int item)
     refreshState();
 }
 
+void TForm1::FindAllClick()
+{
+    if (findAllWindow_ == nullptr) {
+        findAllWindow_ = new FindAllWindow(workspace_, table_, this);
+        connect(findAllWindow_, &FindAllWindow::matchChosen, this, &TForm1::goToMatch);
+    }
+    findAllWindow_->showWindow();
+}
+
+void TForm1::goToMatch(int item, int row, int col)
+{
+    pendingMatch_.reset();
+    if (findType(workspace_.CurrentType()) == item) {
+        StringGrid1->goToCell(col, row);
+        raise();
+        activateWindow();
+        return;
+    }
+    // The normal switch, prompt and all; tableLoaded goes to the cell.
+    pendingMatch_ = CellTarget{item, row, col};
+    runAction([this, item] {
+        workspace_.SelectType(item);
+        if (!edits_.modified())
+            workspace_.CancelBtnClick();
+    });
+    refreshState();
+}
+
 void TForm1::showPrompt()
 {
     if (prompt_ != nullptr)
@@ -446,6 +480,13 @@ void TForm1::tableLoaded()
 {
     tableShown_ = true;
     edits_.loaded();
+    // Any load but that of a match's table forgets the match.
+    if (const auto target = std::exchange(pendingMatch_, std::nullopt);
+        target && findType(workspace_.CurrentType()) == target->item) {
+        StringGrid1->goToCell(target->col, target->row);
+        raise();
+        activateWindow();
+    }
 }
 
 void TForm1::tableSaved()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include <QMainWindow>
 
@@ -19,6 +20,7 @@ class QPushButton;
 
 namespace vt::ui {
 
+class FindAllWindow;
 class OpenDialog;
 class SavePrompt;
 class StringGrid;
@@ -64,6 +66,12 @@ public:
     void RedoClick();
     // The click handler of every Types item; `item` indexes kTypeCatalogue.
     void TypeItemClick(int item);
+    // «Найти во всех таблицах…»: the search window, made on first use.
+    void FindAllClick();
+    // Shows the cell of a match found in table `item` (a catalogue index):
+    // at once in the shown table, else once that table has been switched to
+    // (at once too when the shown one has no unsaved edits).
+    void goToMatch(int item, int row, int col);
 
     // What the workspace asks of the window; the prompt's part goes to the
     // prompt set by setPrompt (without one: hidden, backup flag set).
@@ -101,6 +109,7 @@ public:
     QMenu* EditMenu;
     QAction* UndoAction;
     QAction* RedoAction;
+    QAction* FindAllAction;
     std::array<QAction*, kTypeCount> typeItems;
     QActionGroup* typeGroup;
     OpenDialog* OpenDialog1;
@@ -138,6 +147,12 @@ private:
     int checkedItem_ = 0;
     bool fileDialogOpen_ = false;
     bool tableShown_ = false;  // a load has put a table in place
+    FindAllWindow* findAllWindow_ = nullptr;
+    struct CellTarget {
+        int item, row, col;
+    };
+    // A match in another table, shown when that table's load has happened.
+    std::optional<CellTarget> pendingMatch_;
 };
 
 }  // namespace vt::ui
