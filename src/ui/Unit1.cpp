@@ -416,19 +416,17 @@ void TForm1::TypeItemClick(int item)
 void TForm1::FindAllClick()
 {
     if (findAllWindow_ == nullptr) {
-        findAllWindow_ = new FindAllWindow(workspace_, table_, this);
-        connect(findAllWindow_, &FindAllWindow::matchChosen, this, &TForm1::goToMatch);
+        findAllWindow_ = std::make_unique<FindAllWindow>(workspace_, table_);
+        connect(findAllWindow_.get(), &FindAllWindow::matchChosen, this, &TForm1::goToMatch);
     }
-    findAllWindow_->showWindow();
+    findAllWindow_->showWindow(this);
 }
 
 void TForm1::goToMatch(int item, int row, int col)
 {
     pendingMatch_.reset();
     if (findType(workspace_.CurrentType()) == item) {
-        StringGrid1->goToCell(col, row);
-        raise();
-        activateWindow();
+        showMatchCell(col, row);
         return;
     }
     // The normal switch, prompt and all; tableLoaded goes to the cell.
@@ -439,6 +437,14 @@ void TForm1::goToMatch(int item, int row, int col)
             workspace_.CancelBtnClick();
     });
     refreshState();
+}
+
+void TForm1::showMatchCell(int col, int row)
+{
+    StringGrid1->goToCell(col, row);
+    StringGrid1->setFocus();
+    raise();
+    activateWindow();
 }
 
 void TForm1::showPrompt()
@@ -482,11 +488,8 @@ void TForm1::tableLoaded()
     edits_.loaded();
     // Any load but that of a match's table forgets the match.
     if (const auto target = std::exchange(pendingMatch_, std::nullopt);
-        target && findType(workspace_.CurrentType()) == target->item) {
-        StringGrid1->goToCell(target->col, target->row);
-        raise();
-        activateWindow();
-    }
+        target && findType(workspace_.CurrentType()) == target->item)
+        showMatchCell(target->col, target->row);
 }
 
 void TForm1::tableSaved()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 
 #include <QMainWindow>
@@ -139,6 +140,8 @@ private:
     QString shownFileName() const;
     // The grid's size follows the window's outer size.
     void applySizing(int outerWidth, int outerHeight);
+    // The cell of a chosen match: current, in view, in front.
+    void showMatchCell(int col, int row);
 
     vt::CellTable table_;
     vt::TableEdits edits_{table_};
@@ -147,7 +150,8 @@ private:
     int checkedItem_ = 0;
     bool fileDialogOpen_ = false;
     bool tableShown_ = false;  // a load has put a table in place
-    FindAllWindow* findAllWindow_ = nullptr;
+    // A window of its own; it goes before the table and workspace it reads.
+    std::unique_ptr<FindAllWindow> findAllWindow_;
     struct CellTarget {
         int item, row, col;
     };

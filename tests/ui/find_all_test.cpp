@@ -22,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "table/errors.h"
 #include "table/temp_dir.h"
 #include "ui/find/find_all_results_model.h"
 #include "ui/find/find_all_summary.h"
@@ -61,11 +62,21 @@ void openFolder(FormBench& b)
     b.openTable("s1;id7;\r\ns2;s3;\r\ns4;s5;s6;\r\n");
 }
 
+QList<FindAllWindow*> findAllWindows()
+{
+    QList<FindAllWindow*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<FindAllWindow*>(widget))
+            windows << window;
+    }
+    return windows;
+}
+
 // The window as «Правка» → «Найти во всех таблицах…» opens it.
 FindAllWindow* openWindow(FormBench& b)
 {
     b.form.FindAllAction->trigger();
-    return b.form.findChild<FindAllWindow*>();
+    return findAllWindows().value(0);
 }
 
 bool search(FindAllWindow* window, const QString& query)
@@ -89,11 +100,18 @@ QStringList listed(const FindAllWindow* window)
     return lines;
 }
 
+// The held searches that have not returned yet.
+std::atomic<int> heldSearches{0};
+
 // searchFolder held after the first table that had bytes, until it is
 // stopped: a search that is certainly still running when the test acts.
 vt::FolderSearchResult heldSearch(const vt::FolderSearchRequest& request, const vt::FolderSearchProgress& progress,
                                   const std::atomic<bool>& stop)
 {
+    ++heldSearches;
+    struct Leaving {
+        ~Leaving() { --heldSearches; }
+    } leaving;
     return vt::searchFolder(
         request,
         [&](std::uint64_t done, std::uint64_t total) {
@@ -131,6 +149,7 @@ private slots:
     void countsTakeTheirRussianForm();
     void longCellsShowTheTextAroundTheMatch();
     void stopListsWhatWasFoundSoFar();
+    void aSearchThatBreaksOffSaysWhy();
     void closingOrANewSearchEndsARunningOneAndDestroyingWaitsForIt();
     void opensFromTheKeyboardAndComesBackWithTheQuerySelected();
     void choosingAMatchInTheShownTableMovesTheCurrentCell();
@@ -340,7 +359,7 @@ void FindAllTest::stopListsWhatWasFoundSoFar()
 {
     FormBench b;
     openFolder(b);
-    FindAllWindow window(b.form.workspace(), b.form.table(), nullptr, heldSearch);
+    FindAllWindow window(b.form.workspace(), b.form.table(), heldSearch);
     window.show();
     window.queryEdit->setText(QStringLiteral("id7"));
     window.findButton->click();
@@ -359,41 +378,58 @@ void FindAllTest::stopListsWhatWasFoundSoFar()
     QVERIFY(!window.stopButton->isVisible());
 }
 
+void FindAllTest::aSearchThatBreaksOffSaysWhy()
+{
+    FormBench b;
+    openFolder(b);
+    FindAllWindow window(b.form.workspace(), b.form.table(),
+                         [](const vt::FolderSearchRequest&, const vt::FolderSearchProgress&,
+                            const std::atomic<bool>&) -> vt::FolderSearchResult {
+                             throw vt::Error("нет доступа к папке");
+                         });
+    window.show();
+    QVERIFY(search(&window, QStringLiteral("id7")));
+    QCOMPARE(window.summaryLabel->text(), QString::fromUtf8("Поиск прерван: нет доступа к папке"));
+    QCOMPARE(window.results()->rowCount(), 0);
+    QVERIFY(b.failures.empty());
+}
+
 void FindAllTest::closingOrANewSearchEndsARunningOneAndDestroyingWaitsForIt()
 {
     FormBench b;
     openFolder(b);
-    auto jobs = [&] { return b.form.findChildren<vt::ui::FolderSearchJob*>().size(); };
-    {
-        auto* window = new FindAllWindow(b.form.workspace(), b.form.table(), &b.form, heldSearch);
-        window->show();
-        window->queryEdit->setText(QStringLiteral("id7"));
-        window->findButton->click();
-        QVERIFY(heldAfterFirstTable(*window));
+    auto* window = new FindAllWindow(b.form.workspace(), b.form.table(), heldSearch);
+    auto jobs = [window] { return window->findChildren<vt::ui::FolderSearchJob*>().size(); };
+    window->show();
+    window->queryEdit->setText(QStringLiteral("id7"));
+    window->findButton->click();
+    QVERIFY(heldAfterFirstTable(*window));
 
-        // A new search: the held one is stopped, and its job goes once its
-        // thread has ended; only the new one reports.
-        window->findButton->click();
-        QVERIFY(window->searching());
-        QCOMPARE(window->progressBar->value(), 0);
-        QVERIFY(heldAfterFirstTable(*window));
-        QTRY_COMPARE(jobs(), qsizetype(1));
+    // A new search: the held one is stopped, and its job goes once its
+    // thread has ended; only the new one reports.
+    window->findButton->click();
+    QVERIFY(window->searching());
+    QCOMPARE(window->progressBar->value(), 0);
+    QVERIFY(heldAfterFirstTable(*window));
+    QTRY_COMPARE(jobs(), qsizetype(1));
+    QCOMPARE(heldSearches.load(), 1);
 
-        // Escape closes the window and ends the search.
-        window->activateWindow();
-        QTest::keyClick(window->queryEdit, Qt::Key_Escape);
-        QVERIFY(!window->isVisible());
-        QVERIFY(!window->searching());
-        QTRY_COMPARE(jobs(), qsizetype(0));
-        QCOMPARE(window->summaryLabel->text(), QString::fromUtf8("Поиск прерван: окно было закрыто."));
+    // Escape closes the window and ends the search.
+    QTest::keyClick(window->queryEdit, Qt::Key_Escape);
+    QVERIFY(!window->isVisible());
+    QVERIFY(!window->searching());
+    QTRY_COMPARE(jobs(), qsizetype(0));
+    QCOMPARE(heldSearches.load(), 0);
+    QCOMPARE(window->summaryLabel->text(), QString::fromUtf8("Поиск прерван: окно было закрыто."));
 
-        // Destroyed while a search is held: the thread is stopped and joined.
-        window->show();
-        window->findButton->click();
-        QVERIFY(heldAfterFirstTable(*window));
-        delete window;
-    }
-    QCOMPARE(jobs(), qsizetype(0));
+    // Destroyed while a search is held: the search is stopped and its thread
+    // joined before the window is gone.
+    window->show();
+    window->findButton->click();
+    QVERIFY(heldAfterFirstTable(*window));
+    QCOMPARE(heldSearches.load(), 1);
+    delete window;
+    QCOMPARE(heldSearches.load(), 0);
 }
 
 void FindAllTest::opensFromTheKeyboardAndComesBackWithTheQuerySelected()
@@ -402,7 +438,7 @@ void FindAllTest::opensFromTheKeyboardAndComesBackWithTheQuerySelected()
     openFolder(b);
     b.form.StringGrid1->setFocus();
     pressKey(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
-    auto* window = b.form.findChild<FindAllWindow*>();
+    FindAllWindow* window = findAllWindows().value(0);
     QVERIFY(window != nullptr);
     QTRY_VERIFY(window->isActiveWindow());
     QCOMPARE(QApplication::focusWidget(), window->queryEdit);
@@ -420,7 +456,7 @@ void FindAllTest::opensFromTheKeyboardAndComesBackWithTheQuerySelected()
     QVERIFY(!window->isVisible());
     b.show();
     pressKey(Qt::Key_F, Qt::ControlModifier | Qt::ShiftModifier);
-    QCOMPARE(b.form.findChildren<FindAllWindow*>().size(), qsizetype(1));
+    QCOMPARE(findAllWindows().size(), qsizetype(1));
     QTRY_VERIFY(window->isActiveWindow());
     QCOMPARE(QApplication::focusWidget(), window->queryEdit);
     QCOMPARE(window->queryEdit->selectedText(), QStringLiteral("id7"));
@@ -451,6 +487,7 @@ void FindAllTest::choosingAMatchInTheShownTableMovesTheCurrentCell()
     QCOMPARE(currentCell(b), QPoint(2, 3));
     QVERIFY(!b.prompt.shown);
     QTRY_VERIFY(b.form.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), b.form.StringGrid1);
     QVERIFY(window->isVisible());
     // Enter in the list did not search again.
     QVERIFY(!window->searching());

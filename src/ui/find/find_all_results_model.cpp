@@ -86,7 +86,12 @@ QVariant FindAllResultsModel::data(const QModelIndex& index, int role) const
 
 QVariant FindAllResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+    if (orientation != Qt::Horizontal)
+        return {};
+    // Numbers stand under their headings, at the right.
+    if (role == Qt::TextAlignmentRole && (section == RowColumn || section == ColColumn))
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    if (role != Qt::DisplayRole)
         return {};
     switch (section) {
     case TableColumn:

@@ -1,5 +1,6 @@
 #include "ui/find/find_all_window.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QCheckBox>
@@ -11,6 +12,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTreeView>
@@ -31,16 +35,18 @@ constexpr int kProgressSteps = 1000;
 
 }  // namespace
 
-FindAllWindow::FindAllWindow(const vt::Workspace& workspace, const vt::CellTable& table, QWidget* parent,
+FindAllWindow::FindAllWindow(const vt::Workspace& workspace, const vt::CellTable& table,
                              FolderSearchFunction search)
-    : QDialog(parent), workspace_(workspace), table_(table), search_(std::move(search)),
+    // A window of its own rather than a dialog that the window manager keeps
+    // above the main window: the main window comes to the front with a
+    // chosen match.
+    : QDialog(nullptr, Qt::Window), workspace_(workspace), table_(table), search_(std::move(search)),
       model_(new FindAllResultsModel(this)), matcher_({}, {})
 {
     setObjectName(QStringLiteral("FindAllWindow"));
     setWindowTitle(QStringLiteral("Найти во всех таблицах"));
     setModal(false);
-    // A window beside the main one: closing the main window still ends the
-    // program while this one is open.
+    // Closing the main window still ends the program while this one is open.
     setAttribute(Qt::WA_QuitOnClose, false);
     setSizeGripEnabled(true);
     createControls();
@@ -111,7 +117,6 @@ void FindAllWindow::createControls()
     failuresText = new QPlainTextEdit(this);
     failuresText->setObjectName(QStringLiteral("failuresText"));
     failuresText->setReadOnly(true);
-    failuresText->setMaximumHeight(fontMetrics().lineSpacing() * 5);
     failuresText->hide();
 
     auto* queryRow = new QHBoxLayout;
@@ -144,8 +149,16 @@ void FindAllWindow::createControls()
     });
 }
 
-void FindAllWindow::showWindow()
+void FindAllWindow::showWindow(const QWidget* over)
 {
+    if (!placed_ && over != nullptr) {
+        placed_ = true;
+        QRect frame(QPoint(), size());
+        frame.moveCenter(over->frameGeometry().center());
+        const QRect screen = over->screen()->availableGeometry();
+        move(std::clamp(frame.left(), screen.left(), std::max(screen.left(), screen.right() - frame.width())),
+             std::clamp(frame.top(), screen.top(), std::max(screen.top(), screen.bottom() - frame.height())));
+    }
     show();
     raise();
     activateWindow();
@@ -204,15 +217,14 @@ void FindAllWindow::searchEnded()
     job->deleteLater();
     FolderSearchResult result = job->takeResult();
     const std::vector<TableFailure> failures = mergeFailures(std::move(requestFailures_), result.failures);
-    QString problems = failureLines(failures);
-    if (!job->error().empty())
-        problems = QString::fromStdString(job->error()) + (problems.isEmpty() ? QString() : QStringLiteral("\n")) +
-                   problems;
-
-    summaryLabel->setText(findAllSummary(result, failures.size()));
+    const QString problems = failureLines(failures);
+    // A search that broke off has nothing to count.
+    summaryLabel->setText(job->error().empty() ? findAllSummary(result, failures.size())
+                                               : QString::fromStdString(job->error()));
     model_->setMatches(std::move(result.matches), matcher_);
     failuresText->setPlainText(problems);
     failuresText->setVisible(!problems.isEmpty());
+    fitFailures();
     setSearching(false);
     if (model_->rowCount() > 0)
         resultsView->setCurrentIndex(model_->index(0, 0));
@@ -248,6 +260,26 @@ bool FindAllWindow::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void FindAllWindow::fitFailures()
+{
+    // As high as its text, wrapped at the width of the list above it, up to
+    // a few lines; more scroll.
+    constexpr int kMostLines = 4;
+    const QFontMetrics metrics(failuresText->font());
+    const int margins = 2 * (failuresText->frameWidth() + static_cast<int>(failuresText->document()->documentMargin()));
+    const int width = std::max(1, resultsView->width() - margins - failuresText->verticalScrollBar()->sizeHint().width());
+    const int textHeight =
+        metrics.boundingRect(QRect(0, 0, width, 1 << 20), Qt::TextWordWrap, failuresText->toPlainText()).height();
+    // The box scrolls unless a pixel is left below the last line.
+    failuresText->setFixedHeight(std::min(textHeight, kMostLines * metrics.lineSpacing()) + margins + 2);
+}
+
+void FindAllWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    fitFailures();
 }
 
 void FindAllWindow::hideEvent(QHideEvent* event)

@@ -24,8 +24,8 @@ namespace vt::ui {
 
 class FindAllResultsModel;
 
-// «Найти во всех таблицах»: a window of its own, beside the main window, that
-// searches the 47 tables of the open folder for a text and lists every
+// «Найти во всех таблицах»: a window of its own, beside the main window (which
+// may cover it when a match is shown there), that searches the 47 tables of the open folder for a text and lists every
 // matching cell. The shown table is searched from memory, with its unsaved
 // edits; the files of the others are read on a worker thread, so the windows
 // stay usable and the search can be stopped. Choosing a match (Enter or a
@@ -35,12 +35,13 @@ class FindAllWindow : public QDialog {
 
 public:
     // `search` is what runs on the worker thread (tests slow it down).
-    FindAllWindow(const vt::Workspace& workspace, const vt::CellTable& table, QWidget* parent = nullptr,
-                  FolderSearchFunction search = searchFolder);
+    explicit FindAllWindow(const vt::Workspace& workspace, const vt::CellTable& table,
+                           FolderSearchFunction search = searchFolder);
     ~FindAllWindow() override;
 
     // Shows the window, or brings it to the front, with the query selected.
-    void showWindow();
+    // The first time it is placed in the middle of `over`.
+    void showWindow(const QWidget* over = nullptr);
     // «Найти»: stops a running search and starts one for the query.
     void find();
     // «Остановить»: the search ends soon and what it found so far is listed.
@@ -67,6 +68,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createControls();
@@ -75,6 +77,7 @@ private:
     void setSearching(bool searching);
     // The summary line alone, results and failures emptied.
     void showMessage(const QString& text);
+    void fitFailures();
     // Abandons a running search; false when none runs.
     bool dropJob();
 
@@ -85,6 +88,7 @@ private:
     FolderSearchJob* job_ = nullptr;
     std::vector<TableFailure> requestFailures_;  // of the running search
     CellMatcher matcher_;                        // of the running search
+    bool placed_ = false;
 };
 
 }  // namespace vt::ui
