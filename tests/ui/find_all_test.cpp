@@ -86,6 +86,20 @@ bool search(FindAllWindow* window, const QString& query)
     return QTest::qWaitFor([window] { return !window->searching(); }, 10000);
 }
 
+// Types `text` into a cell of the shown table, as the grid's editor does.
+void editCell(FormBench& b, int col, int row, const char* text)
+{
+    b.form.edits().type(col, row, text);
+    b.form.edits().finishTyping();
+}
+
+// Opens the window and searches for "id7"; null when the search never ended.
+FindAllWindow* searchId7(FormBench& b)
+{
+    FindAllWindow* window = openWindow(b);
+    return window != nullptr && search(window, QStringLiteral("id7")) ? window : nullptr;
+}
+
 // The list as lines of "table row col text".
 QStringList listed(const FindAllWindow* window)
 {
@@ -164,9 +178,8 @@ void FindAllTest::findsInTheFilesAndInTheShownTablesUnsavedEdits()
     openFolder(b);
     // The shown table's file still says id7 at row 1; in memory it is gone
     // from there and typed into row 3.
-    b.form.edits().type(1, 1, "gone");
-    b.form.edits().type(2, 3, "new ID7 cell");
-    b.form.edits().finishTyping();
+    editCell(b, 1, 1, "gone");
+    editCell(b, 2, 3, "new ID7 cell");
 
     FindAllWindow* window = openWindow(b);
     QVERIFY(window != nullptr);
@@ -471,10 +484,9 @@ void FindAllTest::choosingAMatchInTheShownTableMovesTheCurrentCell()
 {
     FormBench b;
     openFolder(b);
-    b.form.edits().type(2, 3, "id7");
-    b.form.edits().finishTyping();
-    FindAllWindow* window = openWindow(b);
-    QVERIFY(search(window, QStringLiteral("id7")));
+    editCell(b, 2, 3, "id7");
+    FindAllWindow* window = searchId7(b);
+    QVERIFY(window != nullptr);
     QSignalSpy chosen(window, &FindAllWindow::matchChosen);
 
     // Enter on the last match, the shown table's edited cell.
@@ -505,8 +517,8 @@ void FindAllTest::choosingAMatchInAnotherTableWithoutEditsSwitchesAtOnce()
 {
     FormBench b;
     openFolder(b);
-    FindAllWindow* window = openWindow(b);
-    QVERIFY(search(window, QStringLiteral("id7")));
+    FindAllWindow* window = searchId7(b);
+    QVERIFY(window != nullptr);
 
     emit window->matchChosen(indexOf("TLaser"), 3, 0);
     QCOMPARE(b.form.workspace().CurrentType(), std::string("TLaser"));
@@ -521,10 +533,9 @@ void FindAllTest::choosingAMatchInAnotherTableWithEditsAsksFirst()
 {
     FormBench b;
     openFolder(b);
-    b.form.edits().type(0, 2, "edited");
-    b.form.edits().finishTyping();
-    FindAllWindow* window = openWindow(b);
-    QVERIFY(search(window, QStringLiteral("id7")));
+    editCell(b, 0, 2, "edited");
+    FindAllWindow* window = searchId7(b);
+    QVERIFY(window != nullptr);
 
     emit window->matchChosen(indexOf("TLaser"), 2, 1);
     QVERIFY(b.prompt.shown);
@@ -545,10 +556,9 @@ void FindAllTest::anotherLoadForgetsTheChosenMatch()
     FormBench b;
     openFolder(b);
     put(b, "TGates.txt", "g1;g2;g3;\r\ng4;g5;g6;\r\n");
-    b.form.edits().type(0, 2, "edited");
-    b.form.edits().finishTyping();
-    FindAllWindow* window = openWindow(b);
-    QVERIFY(search(window, QStringLiteral("id7")));
+    editCell(b, 0, 2, "edited");
+    FindAllWindow* window = searchId7(b);
+    QVERIFY(window != nullptr);
 
     // The match's table is picked, then another one before the answer.
     emit window->matchChosen(indexOf("TLaser"), 2, 1);
