@@ -1,6 +1,7 @@
 #include "ui/Unit1.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QAction>
 #include <QActionGroup>
@@ -22,6 +23,7 @@
 #include "ui/failure.h"
 #include "ui/grid_commands.h"
 #include "ui/find/find_bar.h"
+#include "ui/find/find_all_window.h"
 #include "ui/message_box.h"
 #include "ui/open_dialog.h"
 #include "ui/save_prompt.h"
@@ -187,6 +189,9 @@ void TForm1::createMenus()
     gridCommands->addClipboardActions(EditMenu);
     EditMenu->addSeparator();
     EditMenu->addAction(gridCommands->GoToRowAction);
+    FindAllAction = EditMenu->addAction(QStringLiteral("Найти во всех таблицах…"), this, &TForm1::FindAllClick);
+    FindAllAction->setObjectName(QStringLiteral("FindAllAction"));
+    FindAllAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
 
     N6 = MainMenu1->addMenu(QStringLiteral("&Типы"));
     N6->setObjectName(QStringLiteral("N6"));
@@ -426,6 +431,40 @@ void TForm1::TypeItemClick(int item)
     refreshState();
 }
 
+void TForm1::FindAllClick()
+{
+    if (findAllWindow_ == nullptr) {
+        findAllWindow_ = std::make_unique<FindAllWindow>(workspace_, table_);
+        connect(findAllWindow_.get(), &FindAllWindow::matchChosen, this, &TForm1::goToMatch);
+    }
+    findAllWindow_->showWindow(this);
+}
+
+void TForm1::goToMatch(int item, int row, int col)
+{
+    pendingMatch_.reset();
+    if (findType(workspace_.CurrentType()) == item) {
+        showMatchCell(col, row);
+        return;
+    }
+    // The normal switch, prompt and all; tableLoaded goes to the cell.
+    pendingMatch_ = CellTarget{item, row, col};
+    runAction([this, item] {
+        workspace_.SelectType(item);
+        if (!edits_.modified())
+            workspace_.CancelBtnClick();
+    });
+    refreshState();
+}
+
+void TForm1::showMatchCell(int col, int row)
+{
+    StringGrid1->goToCell(col, row);
+    StringGrid1->setFocus();
+    raise();
+    activateWindow();
+}
+
 void TForm1::showPrompt()
 {
     if (prompt_ != nullptr)
@@ -465,6 +504,10 @@ void TForm1::tableLoaded()
 {
     tableShown_ = true;
     edits_.loaded();
+    // Any load but that of a match's table forgets the match.
+    if (const auto target = std::exchange(pendingMatch_, std::nullopt);
+        target && findType(workspace_.CurrentType()) == target->item)
+        showMatchCell(target->col, target->row);
 }
 
 void TForm1::tableSaved()

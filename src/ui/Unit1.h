@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <memory>
+#include <optional>
 
 #include <QMainWindow>
 
@@ -21,6 +23,7 @@ namespace vt::ui {
 
 class GridCommands;
 class FindBar;
+class FindAllWindow;
 class OpenDialog;
 class SavePrompt;
 class StringGrid;
@@ -66,6 +69,12 @@ public:
     void RedoClick();
     // The click handler of every Types item; `item` indexes kTypeCatalogue.
     void TypeItemClick(int item);
+    // «Найти во всех таблицах…»: the search window, made on first use.
+    void FindAllClick();
+    // Shows the cell of a match found in table `item` (a catalogue index):
+    // at once in the shown table, else once that table has been switched to
+    // (at once too when the shown one has no unsaved edits).
+    void goToMatch(int item, int row, int col);
 
     // What the workspace asks of the window; the prompt's part goes to the
     // prompt set by setPrompt (without one: hidden, backup flag set).
@@ -104,6 +113,7 @@ public:
     QAction* UndoAction;
     QAction* RedoAction;
     GridCommands* gridCommands;
+    QAction* FindAllAction;
     std::array<QAction*, kTypeCount> typeItems;
     QActionGroup* typeGroup;
     OpenDialog* OpenDialog1;
@@ -136,6 +146,8 @@ private:
     QString shownFileName() const;
     // The grid's size follows the window's outer size.
     void applySizing(int outerWidth, int outerHeight);
+    // The cell of a chosen match: current, in view, in front.
+    void showMatchCell(int col, int row);
 
     vt::CellTable table_;
     vt::TableEdits edits_{table_};
@@ -144,6 +156,13 @@ private:
     int checkedItem_ = 0;
     bool fileDialogOpen_ = false;
     bool tableShown_ = false;  // a load has put a table in place
+    // A window of its own; it goes before the table and workspace it reads.
+    std::unique_ptr<FindAllWindow> findAllWindow_;
+    struct CellTarget {
+        int item, row, col;
+    };
+    // A match in another table, shown when that table's load has happened.
+    std::optional<CellTarget> pendingMatch_;
 };
 
 }  // namespace vt::ui
