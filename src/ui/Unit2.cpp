@@ -44,7 +44,9 @@ QPoint centredOnScreen(const QRect& screen, const QSize& outer)
 TOKBottomDlg::TOKBottomDlg(vt::Workspace& workspace, std::function<bool()> fileDialogOpen,
                            std::function<void()> runOpenDialog)
     // A window of its own rather than a dialog: the window manager keeps a
-    // dialog above the main window, and this one may be covered by it.
+    // dialog above the main window, and this one may be covered by it. Only
+    // the close button is asked for; some window managers offer to minimise
+    // it all the same, which showPrompt undoes.
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       workspace_(workspace),
@@ -130,6 +132,10 @@ void TOKBottomDlg::showPrompt()
         winId();
         move(centredOnScreen(QGuiApplication::primaryScreen()->geometry(), frameGeometry().size()));
     }
+    // A prompt the user minimised would otherwise stay an icon, and with it
+    // the only way to save or switch tables.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -173,13 +179,15 @@ void TOKBottomDlg::Timer1Timer()
 
 void TOKBottomDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Escape is the answer "Нет" wherever the focus is; Enter on a control
-    // that is no button reaches the default button through QDialog.
+    // Escape is no answer: like the close button it only takes the prompt
+    // off the screen, wherever the focus is, so that no key throws the edits
+    // away by reflex. Enter on a control that is no button reaches the
+    // default button through QDialog.
     if (event->key() == Qt::Key_Escape) {
         if (event->modifiers() & kHeldModifiers)
             event->ignore();
         else
-            CancelBtn->click();
+            close();
         return;
     }
     QDialog::keyPressEvent(event);

@@ -180,6 +180,19 @@ answer_prompt() {
     wait_until 5 "the prompt to hide after $1" prompt_gone
 }
 
+# Clicks the prompt's button "Да" or "Нет" and waits until the prompt has gone.
+# A click leaves the focus on the button, where the next Enter answers.
+click_answer() {
+    local prompt x
+    prompt=$(window_named "$prompt_title") || fail "no prompt to answer"
+    case "$1" in
+        Да) x=116 ;;
+        Нет) x=196 ;;
+    esac
+    xdotool mousemove --window "$prompt" "$x" 104 click 1
+    wait_until 5 "the prompt to hide after $1" prompt_gone
+}
+
 same_bytes() {
     cmp -s "$1" "$2" || fail "$(basename "$1") differs from what is expected: $(cmp "$1" "$2" 2>&1)"
 }
@@ -247,13 +260,13 @@ step "edit TLaser, Сохранить, answer Нет"
 edit_current_cell xyz
 choose_save
 shot prompt-before-no
-answer_prompt Escape
+click_answer Нет
 same_bytes "$types/TLaser.txt" "$work/TLaser.orig"
 [ ! -e "$types/TLaser.txt.old" ] || fail "Нет made a backup"
 
 step "Сохранить, answer Да: the discarded edit is not written"
 choose_save
-answer_prompt Return
+click_answer Да
 same_bytes "$types/TLaser.txt" "$work/TLaser.orig"
 same_bytes "$types/TLaser.txt.old" "$work/TLaser.orig"
 
