@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 
 #include <QMainWindow>
 
@@ -18,6 +19,7 @@ class QPushButton;
 
 namespace vt::ui {
 
+class FrameWatch;
 class OpenDialog;
 class SavePrompt;
 class StringGrid;
@@ -29,7 +31,8 @@ class TForm1 : public QMainWindow, public vt::WorkspaceUi {
     Q_OBJECT
 
 public:
-    // The outer size the window has when it is not maximized.
+    // The outer size, frame included, the window has when it is first
+    // restored from maximized.
     static constexpr int kRestoredWidth = 812;
     static constexpr int kRestoredHeight = 632;
 
@@ -90,18 +93,24 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
     void createMenus();
     // The grid's size follows the window's outer size.
     void applySizing(int outerWidth, int outerHeight);
+    // Gives the restored window its outer size once its frame is known.
+    void fitRestoredSize();
 
     vt::CellTable table_;
     vt::Workspace workspace_;
     SavePrompt* prompt_ = nullptr;
     int checkedItem_ = 0;
     bool fileDialogOpen_ = false;
+    std::unique_ptr<FrameWatch> frameWatch_;
+    // The size inside the frame last given for the restored outer size.
+    QSize restoredFit_{kRestoredWidth, kRestoredHeight};
 };
 
 }  // namespace vt::ui

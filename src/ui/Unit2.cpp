@@ -3,18 +3,16 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
-#include <algorithm>
 #include <utility>
 
 #include "ui/Unit1.h"
 #include "ui/failure.h"
+#include "ui/window_frame.h"
 #include "workspace/workspace.h"
 
 namespace vt::ui {
@@ -31,15 +29,6 @@ bool isAnswerKey(int key)
 }
 
 }  // namespace
-
-QPoint centredOnScreen(const QRect& screen, const QSize& outer)
-{
-    // Integer division rounds towards zero, also for a window larger than
-    // the screen; such a window is then pinned to the top-left corner.
-    const int left = std::max(0, (screen.width() - outer.width()) / 2);
-    const int top = std::max(0, (screen.height() - outer.height()) / 2);
-    return screen.topLeft() + QPoint(left, top);
-}
 
 TOKBottomDlg::TOKBottomDlg(vt::Workspace& workspace, std::function<bool()> fileDialogOpen,
                            std::function<void()> runOpenDialog)
@@ -127,10 +116,7 @@ void TOKBottomDlg::showPrompt()
 {
     if (!placed_) {
         placed_ = true;
-        // The native window first, so that the frame is counted where the
-        // platform knows it before the window is mapped.
-        winId();
-        move(centredOnScreen(QGuiApplication::primaryScreen()->geometry(), frameGeometry().size()));
+        centreOnScreen(*this);
     }
     // A prompt the user minimised would otherwise stay an icon, and with it
     // the only way to save or switch tables.

@@ -12,6 +12,7 @@
 #include "table/cell_table.h"
 #include "ui/Unit2.h"
 #include "ui/failure.h"
+#include "ui/window_frame.h"
 #include "workspace/type_catalogue.h"
 #include "workspace/workspace.h"
 
