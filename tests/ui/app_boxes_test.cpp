@@ -1,8 +1,11 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -74,6 +77,8 @@ class AppBoxesTest : public QObject {
 private slots:
     void titleRule_data();
     void titleRule();
+    void titleComesFromTheStartName_data();
+    void titleComesFromTheStartName();
     void errorText_data();
     void errorText();
     void helpTextBytes();
@@ -107,6 +112,35 @@ void AppBoxesTest::titleRule()
     QFETCH(QString, path);
     QFETCH(QString, title);
     QCOMPARE(vt::ui::titleFromExecutablePath(path), title);
+}
+
+void AppBoxesTest::titleComesFromTheStartName_data()
+{
+    QTest::addColumn<QString>("startName");  // a link to the program, or empty
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("its own name") << "" << "title_probe";
+    QTest::newRow("a link") << "VANTOR-TYPES" << "Vantor-types";
+    QTest::newRow("a link with dots") << "Редактор.Типов.bin" << "Редактор";
+}
+
+void AppBoxesTest::titleComesFromTheStartName()
+{
+    QFETCH(QString, startName);
+    QFETCH(QString, title);
+
+    QTemporaryDir dir;
+    QString program = QStringLiteral(TITLE_PROBE);
+    if (!startName.isEmpty()) {
+        const QString link = dir.filePath(startName);
+        QVERIFY(QFile::link(program, link));
+        program = link;
+    }
+    QProcess probe;
+    probe.start(program, {});
+    QVERIFY(probe.waitForFinished(10000));
+    QCOMPARE(probe.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), title);
 }
 
 void AppBoxesTest::errorText_data()
