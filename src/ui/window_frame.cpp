@@ -59,9 +59,16 @@ private:
 
 QMargins currentFrame(const QWidget& window)
 {
-    if (const QWindow* handle = window.windowHandle())
-        return handle->frameMargins();
-    return {};
+    const QWindow* handle = window.windowHandle();
+    if (handle == nullptr)
+        return {};
+    // While a window manager takes a window in, Qt may measure the frame
+    // window it has not sized yet, and a frame smaller than the window comes
+    // out: none is known until the window manager reports it.
+    const QMargins frame = handle->frameMargins();
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        return {};
+    return frame;
 }
 
 QSize outerSize(const QWidget& window)
