@@ -4,9 +4,9 @@
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libbenchmark-dev)
 # The editor's fonts, Qt's own texts in Russian, and a virtual display.
 RUN_PACKAGES=(fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n xvfb xauth)
-# The end-to-end tests drive the editor under a window manager and read the
-# X clipboard.
-TEST_PACKAGES=("${RUN_PACKAGES[@]}" xdotool x11-apps openbox xclip)
+# The end-to-end tests drive the editor under a window manager, read the X
+# clipboard, and measure windows by their properties and by screenshots.
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" xdotool x11-apps x11-utils openbox xclip imagemagick)
 # clang with libFuzzer and its sanitizer runtimes, for scripts/fuzz.sh.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 

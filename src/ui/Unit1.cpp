@@ -29,6 +29,7 @@
 #include "ui/save_prompt.h"
 #include "ui/str_to_int.h"
 #include "ui/string_grid.h"
+#include "ui/window_frame.h"
 
 namespace vt::ui {
 
@@ -259,21 +260,64 @@ void TForm1::createFindBar()
 
 void TForm1::FormCreate()
 {
+    // The frame is not known before the window is shown: until then the
+    // restored size is taken for the size inside it (fitRestoredSize).
     resize(kRestoredWidth, kRestoredHeight);
     applySizing(kRestoredWidth, kRestoredHeight);
+    // A window manager may change the frame after it has resized the window,
+    // as it does on maximising; the rule then holds again with the new frame.
+    frameWatch_ = std::make_unique<FrameWatch>(*this, [this] { FormResize(); });
     workspace_.FormCreate();
 }
 
 void TForm1::FormResize()
 {
-    const QRect outer = frameGeometry();
+    const QSize outer = outerSize(*this);
     applySizing(outer.width(), outer.height());
+    fitRestoredSize();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     FormResize();
+}
+
+void TForm1::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Restoring changes the frame, and a window manager may tell the new
+    // state only after the new size.
+    if (event->type() == QEvent::WindowStateChange)
+        FormResize();
+}
+
+void TForm1::fitRestoredSize()
+{
+    // The window manager restores the window to the size it was given, which
+    // it takes for the size inside the frame. Until the user resizes the
+    // restored window, it is fitted again to every frame reported for it.
+    constexpr Qt::WindowStates kNotRestored =
+        Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+    const auto unfitted = [this] {
+        return (windowState() & kNotRestored) || size() != restoredFit_;
+    };
+    if (unfitted())
+        return;
+    const QSize fitted = QSize(kRestoredWidth, kRestoredHeight).shrunkBy(currentFrame(*this));
+    if (fitted == size())
+        return;
+    // From the event loop: a resize made while the window is being shown, in
+    // its first resize event, would never be told to the window's layout.
+    QMetaObject::invokeMethod(
+        this,
+        [this, fitted, unfitted] {
+            if (unfitted())
+                return;
+            restoredFit_ = fitted;
+            resize(fitted);
+        },
+        Qt::QueuedConnection);
 }
 
 void TForm1::applySizing(int outerWidth, int outerHeight)

@@ -24,6 +24,7 @@ namespace vt::ui {
 class GridCommands;
 class FindBar;
 class FindAllWindow;
+class FrameWatch;
 class OpenDialog;
 class SavePrompt;
 class StringGrid;
@@ -38,7 +39,8 @@ class TForm1 : public QMainWindow, public vt::WorkspaceUi {
     Q_OBJECT
 
 public:
-    // The outer size the window has when it is not maximized.
+    // The outer size, frame included, the window has when it is first
+    // restored from maximized.
     static constexpr int kRestoredWidth = 812;
     static constexpr int kRestoredHeight = 632;
 
@@ -131,6 +133,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
@@ -148,6 +151,8 @@ private:
     void applySizing(int outerWidth, int outerHeight);
     // The cell of a chosen match: current, in view, in front.
     void showMatchCell(int col, int row);
+    // Gives the restored window its outer size once its frame is known.
+    void fitRestoredSize();
 
     vt::CellTable table_;
     vt::TableEdits edits_{table_};
@@ -163,6 +168,9 @@ private:
     };
     // A match in another table, shown when that table's load has happened.
     std::optional<CellTarget> pendingMatch_;
+    std::unique_ptr<FrameWatch> frameWatch_;
+    // The size inside the frame last given for the restored outer size.
+    QSize restoredFit_{kRestoredWidth, kRestoredHeight};
 };
 
 }  // namespace vt::ui

@@ -3,18 +3,16 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyle>
 #include <QTimer>
-#include <algorithm>
 #include <utility>
 
 #include "ui/Unit1.h"
 #include "ui/failure.h"
+#include "ui/window_frame.h"
 #include "workspace/workspace.h"
 
 namespace vt::ui {
@@ -32,19 +30,12 @@ bool isAnswerKey(int key)
 
 }  // namespace
 
-QPoint centredOnScreen(const QRect& screen, const QSize& outer)
-{
-    // Integer division rounds towards zero, also for a window larger than
-    // the screen; such a window is then pinned to the top-left corner.
-    const int left = std::max(0, (screen.width() - outer.width()) / 2);
-    const int top = std::max(0, (screen.height() - outer.height()) / 2);
-    return screen.topLeft() + QPoint(left, top);
-}
-
 TOKBottomDlg::TOKBottomDlg(vt::Workspace& workspace, std::function<bool()> fileDialogOpen,
                            std::function<void()> runOpenDialog)
     // A window of its own rather than a dialog: the window manager keeps a
-    // dialog above the main window, and this one may be covered by it.
+    // dialog above the main window, and this one may be covered by it. Only
+    // the close button is asked for; some window managers offer to minimise
+    // it all the same, which showPrompt undoes.
     : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                            Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       workspace_(workspace),
@@ -125,11 +116,12 @@ void TOKBottomDlg::showPrompt()
 {
     if (!placed_) {
         placed_ = true;
-        // The native window first, so that the frame is counted where the
-        // platform knows it before the window is mapped.
-        winId();
-        move(centredOnScreen(QGuiApplication::primaryScreen()->geometry(), frameGeometry().size()));
+        centreOnScreen(*this);
     }
+    // A prompt the user minimised would otherwise stay an icon, and with it
+    // the only way to save or switch tables.
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();
@@ -173,13 +165,15 @@ void TOKBottomDlg::Timer1Timer()
 
 void TOKBottomDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Escape is the answer "Нет" wherever the focus is; Enter on a control
-    // that is no button reaches the default button through QDialog.
+    // Escape is no answer: like the close button it only takes the prompt
+    // off the screen, wherever the focus is, so that no key throws the edits
+    // away by reflex. Enter on a control that is no button reaches the
+    // default button through QDialog.
     if (event->key() == Qt::Key_Escape) {
         if (event->modifiers() & kHeldModifiers)
             event->ignore();
         else
-            CancelBtn->click();
+            close();
         return;
     }
     QDialog::keyPressEvent(event);

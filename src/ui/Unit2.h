@@ -20,10 +20,6 @@ namespace vt::ui {
 
 class TForm1;
 
-// Where a window of `outer` size goes to sit in the middle of `screen`: each
-// offset rounded towards zero and never above the screen's top-left corner.
-QPoint centredOnScreen(const QRect& screen, const QSize& outer);
-
 // The save prompt "Сохранение": a modeless window of its own that asks "Да" or
 // "Нет" before a table is written or switched, and carries the backup check
 // box. It also hosts the one-shot start-up timer that asks for the folder.

@@ -17,7 +17,13 @@ QString titleFromExecutablePath(const QString& executablePath)
 
 QString applicationTitle()
 {
-    static const QString title = titleFromExecutablePath(QCoreApplication::applicationFilePath());
+    static const QString title = [] {
+        // The executable's own path resolves links; the name the program was
+        // started by does not. A start without that name falls back to it.
+        const QString startName = QCoreApplication::arguments().value(0);
+        return titleFromExecutablePath(startName.isEmpty() ? QCoreApplication::applicationFilePath()
+                                                           : startName);
+    }();
     return title;
 }
 

@@ -9,8 +9,10 @@ namespace vt::ui {
 // lower case.
 QString titleFromExecutablePath(const QString& executablePath);
 
-// The program's title, derived once from its own executable file. It is the
-// caption of the message box and the error box. Needs the application object.
+// The program's title, derived once from the name it was started by (the
+// first command-line argument): started through a symbolic link, it is the
+// link's name. The caption of the message box and the error box. Needs the
+// application object.
 QString applicationTitle();
 
 }  // namespace vt::ui

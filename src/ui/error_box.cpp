@@ -1,11 +1,11 @@
 #include "ui/error_box.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <exception>
 
 #include "ui/app_title.h"
 #include "ui/failure.h"
+#include "ui/message_box.h"
 
 namespace vt::ui {
 
@@ -18,9 +18,10 @@ QString errorBoxText(const QString& message)
 
 void showErrorBox(const QString& message)
 {
-    // Parented to the active window so that it is modal over it, and that
-    // window gets the activation and its focus back when the box closes.
-    QMessageBox box(QMessageBox::Critical, applicationTitle(), errorBoxText(message),
+    // Parented to the active window so that that window gets the activation
+    // and its focus back when the box closes; placed in the middle of the
+    // screen all the same.
+    ScreenCentredBox box(QMessageBox::Critical, applicationTitle(), errorBoxText(message),
                     QMessageBox::Ok, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
     box.exec();

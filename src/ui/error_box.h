@@ -10,7 +10,7 @@ namespace vt::ui {
 QString errorBoxText(const QString& message);
 
 // The error box: a critical message box under the application title with one
-// OK button, modal over the active window. Returns when it is closed.
+// OK button, in the middle of the screen and modal. Returns when it is closed.
 void showErrorBox(const QString& message);
 
 // Sends every failure of a user action to the error box.

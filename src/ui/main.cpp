@@ -1,4 +1,6 @@
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -8,6 +10,10 @@
 #include "ui/Unit2.h"
 #include "ui/app_title.h"
 #include "ui/error_box.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 int main(int argc, char* argv[])
 {
@@ -33,5 +39,18 @@ int main(int argc, char* argv[])
     // The prompt does not count as a window that keeps the program running,
     // so closing the main window ends it, prompt shown or not.
     form.showMaximized();
-    return app.exec();
+    const int status = app.exec();
+
+#if defined(__SANITIZE_ADDRESS__)
+    // A sanitizer build looks for leaks here: the quick exit below skips the
+    // check it would make at exit.
+    __lsan_do_leak_check();
+#endif
+    // Closing the main window ends the program at once. Taking the windows
+    // apart would hold it for seconds after the file dialog listed a large
+    // folder, as its model frees every entry it has seen; nothing is left to
+    // write, no file is held open between events, and the system takes back
+    // the rest.
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

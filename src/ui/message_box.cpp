@@ -1,10 +1,11 @@
 #include "ui/message_box.h"
 
-#include <QMessageBox>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStringList>
 
 #include "ui/app_title.h"
+#include "ui/window_frame.h"
 
 namespace vt::ui {
 
@@ -14,6 +15,15 @@ namespace {
 const QString kLineBreak = QStringLiteral("\n\r");
 
 }  // namespace
+
+void ScreenCentredBox::showEvent(QShowEvent* event)
+{
+    // Sized and placed over the parent by QMessageBox first; moved before the
+    // window system shows it.
+    QMessageBox::showEvent(event);
+    if (!event->spontaneous())
+        centreOnScreen(*this);
+}
 
 QString helpText()
 {
@@ -46,7 +56,7 @@ QString aboutText()
 
 void showMessageBox(QWidget* parent, const QString& text)
 {
-    QMessageBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::NoButton, parent);
+    ScreenCentredBox box(QMessageBox::NoIcon, applicationTitle(), text, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton* ok = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
@@ -56,7 +66,7 @@ void showMessageBox(QWidget* parent, const QString& text)
 
 bool askYesNo(QWidget* parent, const QString& question)
 {
-    QMessageBox box(QMessageBox::Question, applicationTitle(), question, QMessageBox::NoButton, parent);
+    ScreenCentredBox box(QMessageBox::Question, applicationTitle(), question, QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     QPushButton* yes = box.addButton(QStringLiteral("Да"), QMessageBox::YesRole);
     QPushButton* no = box.addButton(QStringLiteral("Нет"), QMessageBox::NoRole);

@@ -6,13 +6,34 @@
 #include <QCompleter>
 #include <QFile>
 #include <QLineEdit>
+#include <QSettings>
 
 #include "ui/failure.h"
 
 namespace vt::ui {
 
+namespace {
+
+// Qt's file dialog keeps its history and layout in the settings file
+// QtProject.conf, read when a dialog is made and written when it goes. The
+// program keeps no settings: they are pointed at a folder inside a device
+// file, which no one can make, so nothing is read and no file is written.
+QWidget* withoutSettings(QWidget* parent)
+{
+    static const bool pointedAway = [] {
+        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+            for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+                QSettings::setPath(format, scope, QStringLiteral("/dev/null"));
+        return true;
+    }();
+    Q_UNUSED(pointedAway);
+    return parent;
+}
+
+}  // namespace
+
 OpenDialog::OpenDialog(QWidget* parent, std::function<void(const std::string& path)> accepted)
-    : QFileDialog(parent), accepted_(std::move(accepted))
+    : QFileDialog(withoutSettings(parent)), accepted_(std::move(accepted))
 {
     setObjectName(QStringLiteral("OpenDialog1"));
     setOption(QFileDialog::DontUseNativeDialog);

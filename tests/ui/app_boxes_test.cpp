@@ -1,7 +1,11 @@
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -11,6 +15,7 @@
 #include "ui/error_box.h"
 #include "ui/failure.h"
 #include "ui/message_box.h"
+#include "ui/window_frame.h"
 
 namespace {
 
@@ -23,6 +28,9 @@ struct SeenBox {
     QStringList buttons;
     bool okIsDefault = false;
     bool okIsEscape = false;
+    bool modal = false;
+    QRect frame;   // the box with its frame
+    QRect screen;  // the screen it is on
 };
 
 // Runs `show`, which must bring up a modal message box; records the box and
@@ -40,6 +48,9 @@ SeenBox whileBoxIsUp(const std::function<void()>& show, Qt::Key closeKey)
         seen.icon = box->icon();
         for (QAbstractButton* button : box->buttons())
             seen.buttons << button->text();
+        seen.modal = box->windowModality() == Qt::ApplicationModal;
+        seen.frame = box->frameGeometry();
+        seen.screen = box->screen()->geometry();
         if (box->buttons().size() == 1) {
             seen.okIsDefault = box->defaultButton() == box->buttons().front();
             seen.okIsEscape = box->escapeButton() == box->buttons().front();
@@ -66,6 +77,8 @@ class AppBoxesTest : public QObject {
 private slots:
     void titleRule_data();
     void titleRule();
+    void titleComesFromTheStartName_data();
+    void titleComesFromTheStartName();
     void errorText_data();
     void errorText();
     void helpTextBytes();
@@ -73,6 +86,8 @@ private slots:
     void messageBox_data();
     void messageBox();
     void failureShownInErrorBoxAndProgramGoesOn();
+    void boxesSitInTheMiddleOfTheScreen_data();
+    void boxesSitInTheMiddleOfTheScreen();
 };
 
 void AppBoxesTest::titleRule_data()
@@ -97,6 +112,35 @@ void AppBoxesTest::titleRule()
     QFETCH(QString, path);
     QFETCH(QString, title);
     QCOMPARE(vt::ui::titleFromExecutablePath(path), title);
+}
+
+void AppBoxesTest::titleComesFromTheStartName_data()
+{
+    QTest::addColumn<QString>("startName");  // a link to the program, or empty
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("its own name") << "" << "title_probe";
+    QTest::newRow("a link") << "VANTOR-TYPES" << "Vantor-types";
+    QTest::newRow("a link with dots") << "Редактор.Типов.bin" << "Редактор";
+}
+
+void AppBoxesTest::titleComesFromTheStartName()
+{
+    QFETCH(QString, startName);
+    QFETCH(QString, title);
+
+    QTemporaryDir dir;
+    QString program = QStringLiteral(TITLE_PROBE);
+    if (!startName.isEmpty()) {
+        const QString link = dir.filePath(startName);
+        QVERIFY(QFile::link(program, link));
+        program = link;
+    }
+    QProcess probe;
+    probe.start(program, {});
+    QVERIFY(probe.waitForFinished(10000));
+    QCOMPARE(probe.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), title);
 }
 
 void AppBoxesTest::errorText_data()
@@ -235,6 +279,44 @@ void AppBoxesTest::failureShownInErrorBoxAndProgramGoesOn()
     QCOMPARE(box.buttons.size(), 1);
     QVERIFY(stoppedAtFailure);
     QVERIFY(nextActionRan);
+}
+
+void AppBoxesTest::boxesSitInTheMiddleOfTheScreen_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("message box") << 0;
+    QTest::newRow("error box") << 1;
+    QTest::newRow("question") << 2;
+}
+
+void AppBoxesTest::boxesSitInTheMiddleOfTheScreen()
+{
+    QFETCH(int, kind);
+
+    // The active window, small and in a corner: a box centred over it would
+    // sit far from the middle of the screen.
+    QWidget window;
+    window.setGeometry(20, 30, 200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    vt::ui::installErrorBox();
+
+    const SeenBox box = whileBoxIsUp(
+        [kind, &window] {
+            if (kind == 0)
+                vt::ui::showHelpText(&window);
+            else if (kind == 1)
+                vt::ui::runAction([] { throw vt::Error("Нет доступа"); });
+            else
+                vt::ui::askYesNo(&window, QStringLiteral("Перезаписать?"));
+        },
+        Qt::Key_Escape);
+
+    vt::ui::setFailureHandler(nullptr);
+    QVERIFY(box.seen);
+    QVERIFY(box.modal);
+    QVERIFY(box.frame.size() != box.screen.size());
+    QCOMPARE(box.frame.topLeft(), vt::ui::centredOnScreen(box.screen, box.frame.size()));
 }
 
 QTEST_MAIN(AppBoxesTest)

@@ -12,6 +12,7 @@
 #include "table/cell_table.h"
 #include "ui/Unit2.h"
 #include "ui/failure.h"
+#include "ui/window_frame.h"
 #include "workspace/type_catalogue.h"
 #include "workspace/workspace.h"
 
@@ -120,6 +121,7 @@ private slots:
     void centredOnScreen();
     void firstShowingCentresThenThePositionIsKept();
     void closingOnlyHides();
+    void minimisedPromptComesBackRestoredAndActive();
     void failedAnswerGoesToTheFailureHandler();
     void timerAsksForTheFolderOnce();
     void timerLeavesAnOpenFileDialogAlone();
@@ -156,32 +158,40 @@ void SavePromptTest::answerKeys_data()
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("shown");  // the prompt is still on the screen
     QTest::addColumn<bool>("ticked");
 
     const int none = Qt::NoModifier;
-    QTest::newRow("enter on Да") << 0 << int(Qt::Key_Return) << none << "yes" << true;
+    QTest::newRow("enter on Да") << 0 << int(Qt::Key_Return) << none << "yes" << false << true;
     QTest::newRow("keypad enter on Да")
-        << 0 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "yes" << true;
-    QTest::newRow("enter on Нет") << 1 << int(Qt::Key_Return) << none << "no" << true;
+        << 0 << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "yes" << false << true;
+    QTest::newRow("enter on Нет") << 1 << int(Qt::Key_Return) << none << "no" << false << true;
     QTest::newRow("enter on the check box is Да")
-        << 2 << int(Qt::Key_Return) << none << "yes" << true;
-    QTest::newRow("escape on Да is Нет") << 0 << int(Qt::Key_Escape) << none << "no" << true;
-    QTest::newRow("escape on the check box is Нет")
-        << 2 << int(Qt::Key_Escape) << none << "no" << true;
-    QTest::newRow("space on Да") << 0 << int(Qt::Key_Space) << none << "yes" << true;
-    QTest::newRow("space on Нет") << 1 << int(Qt::Key_Space) << none << "no" << true;
+        << 2 << int(Qt::Key_Return) << none << "yes" << false << true;
+    QTest::newRow("escape on Да only hides")
+        << 0 << int(Qt::Key_Escape) << none << "none" << false << true;
+    QTest::newRow("escape on Нет only hides")
+        << 1 << int(Qt::Key_Escape) << none << "none" << false << true;
+    QTest::newRow("escape on the check box only hides")
+        << 2 << int(Qt::Key_Escape) << none << "none" << false << true;
+    QTest::newRow("space on Да") << 0 << int(Qt::Key_Space) << none << "yes" << false << true;
+    QTest::newRow("space on Нет") << 1 << int(Qt::Key_Space) << none << "no" << false << true;
     QTest::newRow("space toggles the check box")
-        << 2 << int(Qt::Key_Space) << none << "none" << false;
+        << 2 << int(Qt::Key_Space) << none << "none" << true << false;
     QTest::newRow("shift+enter does nothing")
-        << 0 << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "none" << true;
+        << 0 << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "none" << true << true;
     QTest::newRow("ctrl+enter on the check box does nothing")
-        << 2 << int(Qt::Key_Return) << int(Qt::ControlModifier) << "none" << true;
+        << 2 << int(Qt::Key_Return) << int(Qt::ControlModifier) << "none" << true << true;
     QTest::newRow("ctrl+escape does nothing")
-        << 0 << int(Qt::Key_Escape) << int(Qt::ControlModifier) << "none" << true;
+        << 0 << int(Qt::Key_Escape) << int(Qt::ControlModifier) << "none" << true << true;
+    QTest::newRow("shift+escape on Нет does nothing")
+        << 1 << int(Qt::Key_Escape) << int(Qt::ShiftModifier) << "none" << true << true;
+    QTest::newRow("alt+escape on the check box does nothing")
+        << 2 << int(Qt::Key_Escape) << int(Qt::AltModifier) << "none" << true << true;
     QTest::newRow("alt+space on Нет does nothing")
-        << 1 << int(Qt::Key_Space) << int(Qt::AltModifier) << "none" << true;
+        << 1 << int(Qt::Key_Space) << int(Qt::AltModifier) << "none" << true << true;
     QTest::newRow("shift+space leaves the check box")
-        << 2 << int(Qt::Key_Space) << int(Qt::ShiftModifier) << "none" << true;
+        << 2 << int(Qt::Key_Space) << int(Qt::ShiftModifier) << "none" << true << true;
 }
 
 void SavePromptTest::answerKeys()
@@ -190,6 +200,7 @@ void SavePromptTest::answerKeys()
     QFETCH(int, key);
     QFETCH(int, modifiers);
     QFETCH(QString, answer);
+    QFETCH(bool, shown);
     QFETCH(bool, ticked);
 
     Bench b;
@@ -201,7 +212,7 @@ void SavePromptTest::answerKeys()
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
     QCOMPARE(b.answer(), answer);
-    QCOMPARE(b.prompt.isVisible(), answer == QLatin1String("none"));
+    QCOMPARE(b.prompt.isVisible(), shown);
     QCOMPARE(b.prompt.CheckBox1->isChecked(), ticked);
     // "Да" with the box ticked keeps the file as it was before the save.
     QCOMPARE(QFile::exists(b.shipsPath() + QStringLiteral(".old")), answer == QLatin1String("yes"));
@@ -302,6 +313,25 @@ void SavePromptTest::closingOnlyHides()
     b.prompt.OKBtn->click();
     QCOMPARE(b.answer(), QStringLiteral("yes"));
     QVERIFY(!QFile::exists(b.shipsPath() + QStringLiteral(".old")));
+}
+
+void SavePromptTest::minimisedPromptComesBackRestoredAndActive()
+{
+    // Some window managers offer to minimise the prompt; showing it again
+    // must bring it back, or no table could be saved or switched any more.
+    Bench b;
+    QVERIFY(b.showAndActivate());
+    b.prompt.showMinimized();
+    QVERIFY(b.prompt.isMinimized());
+    QWidget other;
+    other.show();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+
+    QVERIFY(b.showAndActivate());
+    QVERIFY(!b.prompt.isMinimized());
+    QVERIFY(b.prompt.isVisible());
+    QCOMPARE(QApplication::activeWindow(), &b.prompt);
+    QCOMPARE(b.answer(), QStringLiteral("none"));
 }
 
 void SavePromptTest::failedAnswerGoesToTheFailureHandler()

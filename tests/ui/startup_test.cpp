@@ -1,4 +1,7 @@
+#include <QDirIterator>
+#include <QFile>
 #include <QFileDialog>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -43,9 +46,22 @@ class StartupTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void timerOpensTheFileDialogOnce();
     void timerLeavesTheDialogOfOpenAlone();
+    void noSettingsAreWritten();
+
+private:
+    // The user's settings folder for this run, empty at the start.
+    QTemporaryDir configHome_;
 };
+
+void StartupTest::initTestCase()
+{
+    // Before anything reads settings, which fixes their folder for the run.
+    QVERIFY(configHome_.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome_.path()));
+}
 
 void StartupTest::timerOpensTheFileDialogOnce()
 {
@@ -87,6 +103,26 @@ void StartupTest::timerLeavesTheDialogOfOpenAlone()
 
     QTest::qWait(1300);
     QCOMPARE(watch.shown, 1);
+}
+
+void StartupTest::noSettingsAreWritten()
+{
+    // Qt's file dialog keeps a history of folders in the user's settings; the
+    // program keeps none. By the end of this block every file dialog of the
+    // run has been shown and destroyed.
+    {
+        TForm1 form;
+        DialogWatch watch(form.OpenDialog1, 100);
+        form.show();
+        form.N2Click();
+        QCOMPARE(watch.shown, 1);
+    }
+    QStringList written;
+    QDirIterator entries(configHome_.path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+    while (entries.hasNext())
+        written << entries.next();
+    QCOMPARE(written, QStringList());
 }
 
 QTEST_MAIN(StartupTest)

@@ -35,6 +35,7 @@ private slots:
     void controlsMenusAndDialogCarryTheirNames();
     void startState();
     void sizingRuleFollowsTheOuterSize();
+    void restoredWindowHasItsOuterSizeFrameIncluded();
     void widthBoxAppliesEveryChange();
     void rowButtonsTakeTheFocusAndChangeRowCount();
     void typedTextIsSavedWithoutLeavingTheCell();
@@ -117,6 +118,36 @@ void Unit1Test::sizingRuleFollowsTheOuterSize()
     b.form.setMinimumSize(0, 0);
     b.form.resize(10, 50);
     QTRY_COMPARE(b.form.StringGrid1->size(), QSize(0, 0));
+}
+
+void Unit1Test::restoredWindowHasItsOuterSizeFrameIncluded()
+{
+    // The offscreen platform puts a frame around a window, as a window
+    // manager does: 812 x 632 is the size with it, not the size inside it.
+    FormBench b;
+    b.show();
+    QTRY_COMPARE(b.form.frameGeometry().size(), QSize(812, 632));
+    QVERIFY(b.form.size() != QSize(812, 632));
+    QCOMPARE(b.form.StringGrid1->geometry(), QRect(8, 32, 792, 542));
+
+    // Maximised and restored again: the rule holds in both, and the restored
+    // window comes back at its size.
+    b.form.showMaximized();
+    QTRY_VERIFY(b.form.frameGeometry().size() != QSize(812, 632));
+    QCOMPARE(b.form.StringGrid1->size(), b.form.frameGeometry().size() - QSize(20, 90));
+    b.form.showNormal();
+    QTRY_COMPARE(b.form.frameGeometry().size(), QSize(812, 632));
+    QCOMPARE(b.form.StringGrid1->size(), QSize(792, 542));
+
+    // A size the user gives the restored window stays through the next
+    // maximising and restoring.
+    b.form.resize(900, 700);
+    QTRY_COMPARE(b.form.size(), QSize(900, 700));
+    b.form.showMaximized();
+    QTRY_VERIFY(b.form.size() != QSize(900, 700));
+    b.form.showNormal();
+    QTRY_COMPARE(b.form.size(), QSize(900, 700));
+    QCOMPARE(b.form.StringGrid1->size(), b.form.frameGeometry().size() - QSize(20, 90));
 }
 
 void Unit1Test::widthBoxAppliesEveryChange()
