@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShortcut>
-#include <QStatusBar>
 
 #include "ui/access_keys.h"
 #include "ui/cell_table_model.h"
@@ -27,6 +26,7 @@
 #include "ui/message_box.h"
 #include "ui/open_dialog.h"
 #include "ui/save_prompt.h"
+#include "ui/status_strip.h"
 #include "ui/str_to_int.h"
 #include "ui/string_grid.h"
 #include "ui/window_frame.h"
@@ -230,22 +230,32 @@ void TForm1::createMenus()
 
 void TForm1::createStatusBar()
 {
-    QStatusBar* bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setSizeGripEnabled(false);
-    auto label = [bar](const char* name) {
-        auto* part = new QLabel(bar);
-        part->setObjectName(QLatin1String(name));
-        part->setContentsMargins(8, 0, 8, 0);
-        bar->addPermanentWidget(part);
-        return part;
-    };
-    StatusNext = label("StatusNext");
-    StatusModified = label("StatusModified");
+    StatusBar1 = new StatusStrip(centralWidget());
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusNext = StatusBar1->addPart("StatusNext");
+    StatusModified = StatusBar1->addPart("StatusModified");
     StatusModified->setText(QStringLiteral("изменено"));
-    StatusCell = label("StatusCell");
-    StatusSize = label("StatusSize");
-    StatusFile = label("StatusFile");
+    StatusCell = StatusBar1->addPart("StatusCell");
+    StatusSize = StatusBar1->addPart("StatusSize");
+    StatusFile = StatusBar1->addPart("StatusFile");
+    // The client area's size is known only once the window has laid it out.
+    centralWidget()->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == centralWidget() && event->type() == QEvent::Resize)
+        placeStatusBar();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::placeStatusBar()
+{
+    // At the bottom of the client area: below the grid where there is room,
+    // over its last pixels where a tall window frame leaves less.
+    const QWidget* client = centralWidget();
+    const int height = StatusBar1->lineHeight();
+    StatusBar1->setGeometry(0, client->height() - height, client->width(), height);
 }
 
 void TForm1::createFindBar()
@@ -254,7 +264,7 @@ void TForm1::createFindBar()
     EditMenu->addSeparator();
     EditMenu->addActions(FindBar1->menuActions());
     connect(FindBar1, &FindBar::message, this,
-            [this](const QString& text) { statusBar()->showMessage(text, kRefusalShownMs); });
+            [this](const QString& text) { StatusBar1->showMessage(text, kRefusalShownMs); });
     connect(FindBar1, &FindBar::refused, this, &TForm1::inputRefused);
 }
 
@@ -420,7 +430,7 @@ bool TForm1::saveOrDiscardChanges()
 
 void TForm1::inputRefused(const QString& message)
 {
-    statusBar()->showMessage(message, kRefusalShownMs);
+    StatusBar1->showMessage(message, kRefusalShownMs);
     QApplication::beep();
 }
 

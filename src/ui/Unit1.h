@@ -27,6 +27,7 @@ class FindAllWindow;
 class FrameWatch;
 class OpenDialog;
 class SavePrompt;
+class StatusStrip;
 class StringGrid;
 
 // The main window: the grid over the cell table, the column-width box, the
@@ -122,8 +123,9 @@ public:
     // Find and replace in the shown table, over the grid's top-right corner.
     FindBar* FindBar1;
 
-    // The status bar's parts: the table's folder and file, the current cell,
-    // rows × columns, «изменено», and the table picked next.
+    // The status bar and its parts: the table's folder and file, the current
+    // cell, rows × columns, «изменено», and the table picked next.
+    StatusStrip* StatusBar1;
     QLabel* StatusFile;
     QLabel* StatusCell;
     QLabel* StatusSize;
@@ -139,6 +141,8 @@ private:
     void createControls();
     void createMenus();
     void createStatusBar();
+    void placeStatusBar();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void createFindBar();
     // Brings the caption, the status bar and the Edit menu up to date.
     void refreshState();

@@ -9,7 +9,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStatusBar>
+#include "ui/status_strip.h"
 #include <QToolButton>
 #include <QtTest>
 
@@ -51,7 +51,7 @@ struct BarBench {
     QLineEdit* replacement() { return part<QLineEdit>("FindReplacement"); }
 
     QPoint current() { return grid()->currentCell(); }
-    QString status() { return b.form.statusBar()->currentMessage(); }
+    QString status() { return b.form.StatusBar1->currentMessage(); }
     QString cell(int col, int row)
     {
         return QString::fromStdString(std::string(b.form.table().Cells(col, row)));
@@ -445,7 +445,7 @@ void FindBarTest::refusedReplacementsChangeNothing()
     t.replacement()->setText(replacement);
     QCOMPARE(t.replacement()->text(), replacement);
     for (const char* button : {"ReplaceOne", "ReplaceAll"}) {
-        t.b.form.statusBar()->clearMessage();
+        t.b.form.StatusBar1->clearMessage();
         QTest::mouseClick(t.part<QPushButton>(button), Qt::LeftButton);
         QVERIFY2(t.status().contains(reason), qPrintable(t.status()));
         QCOMPARE(t.cell(0, 1), "ab");

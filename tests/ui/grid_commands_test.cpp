@@ -6,7 +6,7 @@
 #include <QClipboard>
 #include <QInputDialog>
 #include <QLabel>
-#include <QStatusBar>
+#include "ui/status_strip.h"
 #include <QTimer>
 #include <QtTest>
 
@@ -189,7 +189,7 @@ void GridCommandsTest::aPasteThatACellCannotHoldIsRefusedWhole()
     setClipboard(clipboard);
     b.form.gridCommands->PasteAction->trigger();
     QCOMPARE(b.rows(), before);
-    QVERIFY(b.form.statusBar()->currentMessage().contains(named));
+    QVERIFY(b.form.StatusBar1->currentMessage().contains(named));
     QVERIFY(!b.form.UndoAction->isEnabled());
 }
 

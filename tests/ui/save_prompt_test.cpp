@@ -67,12 +67,18 @@ struct Bench {
     }
     void edit() { table.SetCells(0, 1, "edited"); }
 
-    // "yes", "no" or "none", judged by the file, the shown cell and the prompt.
+    // "yes", "no" or "none", judged by the file, the shown cell and the prompt;
+    // after a pick of TLaser, by the file and the table shown.
     QString answer() const
     {
         const QByteArray file = shipsFile();
         const std::string cell(table.Cells(0, 1));
-        if (file == kShipsEdited && cell == "edited")
+        if (picked) {
+            if (workspace.CurrentType() == "TLaser" && (file == kShipsEdited || file == kShips))
+                return file == kShipsEdited ? QStringLiteral("yes") : QStringLiteral("no");
+            if (workspace.CurrentType() == "TShips" && file == kShips && cell == "edited")
+                return QStringLiteral("none");
+        } else if (file == kShipsEdited && cell == "edited")
             return QStringLiteral("yes");
         if (file == kShips && cell == "edited")
             return prompt.isVisible() ? QStringLiteral("none") : QStringLiteral("no");
@@ -85,8 +91,16 @@ struct Bench {
         workspace.N3Click();
         return QTest::qWaitForWindowActive(&prompt);
     }
+    // Picks TLaser, so that "Нет" shows it and no answer leaves TShips shown.
+    [[nodiscard]] bool pickAndActivate()
+    {
+        picked = true;
+        workspace.SelectType(*vt::findType("TLaser"));
+        return QTest::qWaitForWindowActive(&prompt);
+    }
 
     QTemporaryDir dir;
+    bool picked = false;
     vt::CellTable table;
     PromptUi ui;
     vt::Workspace workspace{table, ui};
@@ -204,7 +218,7 @@ void SavePromptTest::answerKeys()
     QFETCH(bool, ticked);
 
     Bench b;
-    QVERIFY(b.showAndActivate());
+    QVERIFY(b.pickAndActivate());
     QWidget* target = control(b.prompt, focus);
     target->setFocus(Qt::TabFocusReason);
     QCOMPARE(QApplication::focusWidget(), target);

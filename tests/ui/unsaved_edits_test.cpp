@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QStatusBar>
+#include "ui/status_strip.h"
 #include <QtTest>
 
 #include <filesystem>
@@ -243,7 +243,7 @@ void UnsavedEditsTest::refusedInputIsSaidInTheStatusBar()
     b.openTable("a;b;\r\n");
     b.form.StringGrid1->setFocus();
     b.type(";");
-    QVERIFY(b.form.statusBar()->currentMessage().contains(QString::fromUtf8("«;»")));
+    QVERIFY(b.form.StatusBar1->currentMessage().contains(QString::fromUtf8("«;»")));
     QCOMPARE(cell(b, 0, 1), "a");
     QVERIFY(!b.form.windowTitle().endsWith('*'));
 }

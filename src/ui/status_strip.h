@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+class QTimer;
+
+namespace vt::ui {
+
+// The main window's status bar: one line of the window's own font at the
+// bottom of its client area, in the room the grid's sizing rule leaves below
+// the grid. A passing message on the left, lasting parts on the right. It is
+// placed by the window rather than laid out by it, so the grid keeps its size.
+class StatusStrip : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit StatusStrip(QWidget* parent = nullptr);
+
+    // A message shown until `timeoutMs` has passed (0: until the next one).
+    void showMessage(const QString& text, int timeoutMs = 0);
+    void clearMessage();
+    QString currentMessage() const;
+
+    // A part that stays, added to the right of the parts added before it.
+    QLabel* addPart(const char* name);
+
+    // One text line high.
+    int lineHeight() const;
+
+private:
+    QHBoxLayout* layout_;
+    QLabel* message_;
+    QTimer* messageTimer_;
+};
+
+}  // namespace vt::ui
