@@ -57,6 +57,8 @@ public:
 class RemovedRows {
 public:
     int count() const { return count_; }
+    // About how many bytes they hold, for an undo history's bound.
+    std::size_t bytes() const { return rows_.ownBytes(); }
 
 private:
     friend class CellTable;

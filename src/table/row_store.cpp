@@ -224,6 +224,17 @@ void RowStore::insertRows(int row, int count)
     putRows(row, count, RowStore());
 }
 
+std::size_t RowStore::ownBytes() const
+{
+    std::size_t bytes = sizeof(*this) + runs_.size() * sizeof(Run);
+    for (const auto& [row, edits] : edits_) {
+        bytes += sizeof(edits) + 48;  // a map node
+        for (const auto& [col, text] : edits.cells)
+            bytes += sizeof(text) + 48 + text.size();
+    }
+    return bytes;
+}
+
 RowStore RowStore::takeRows(int row, int count)
 {
     const int end = row + count;

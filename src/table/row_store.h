@@ -55,6 +55,9 @@ public:
 
     // The largest row that holds anything, or -1.
     int lastStoredRow() const;
+    // About how many bytes the store holds of its own (a file's bytes are
+    // shared with the table that loaded it and not counted).
+    std::size_t ownBytes() const;
     // Rows at and below `row` move down by `count`.
     void insertRows(int row, int count);
     // Rows row..row+count-1 move out into a store of their own (as its rows

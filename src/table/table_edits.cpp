@@ -1,5 +1,6 @@
 #include "table/table_edits.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -81,6 +82,45 @@ private:
     std::size_t size_ = 0;
 };
 
+std::string rowsName(int row, int count)
+{
+    return count == 1 ? "строки " + std::to_string(row)
+                      : "строк " + std::to_string(row) + "–" + std::to_string(row + count - 1);
+}
+
+class InsertRowsStep : public EditStep {
+public:
+    InsertRowsStep(int row, int count) : row_(row), count_(count) {}
+    void undo(CellWriter& writer) override { writer.takeRows(row_, count_); }
+    void redo(CellWriter& writer) override { writer.writeEmptyRows(row_, count_); }
+    std::string description() const override { return "вставка " + rowsName(row_, count_); }
+    std::size_t size() const override { return sizeof(*this); }
+
+private:
+    int row_;
+    int count_;
+};
+
+// Holds the rows while they are out of the table.
+class RemoveRowsStep : public EditStep {
+public:
+    RemoveRowsStep(int row, TakenRows taken)
+        : row_(row), count_(taken.rows.count()), taken_(std::move(taken))
+    {
+        size_ = sizeof(*this) + taken_.rows.bytes() + taken_.origins.size() * sizeof(std::int32_t);
+    }
+    void undo(CellWriter& writer) override { writer.putRowsBack(row_, std::move(taken_)); }
+    void redo(CellWriter& writer) override { taken_ = writer.takeRows(row_, count_); }
+    std::string description() const override { return "удаление " + rowsName(row_, count_); }
+    std::size_t size() const override { return size_; }
+
+private:
+    int row_;
+    int count_;
+    TakenRows taken_;
+    std::size_t size_;
+};
+
 }  // namespace
 
 TableEdits::TableEdits(CellTable& table) : table_(table)
@@ -103,6 +143,51 @@ void TableEdits::writeShape(const Shape& shape)
     table_.SetColCount(shape.colCount);
     table_.SetRowCount(shape.rowCount);
     table_.SetFixedRows(shape.fixedRows);
+}
+
+int TableEdits::insertionRow(int row) const
+{
+    return std::clamp(row, table_.FixedRows(), table_.RowCount());
+}
+
+void TableEdits::writeEmptyRows(int row, int count)
+{
+    table_.insertRows(row, count);
+    marks_.insertRows(row, count);
+}
+
+TakenRows TableEdits::takeRows(int row, int count)
+{
+    TakenRows taken{table_.removeRows(row, count), {}};
+    taken.origins = marks_.removeRows(row, taken.rows.count());
+    return taken;
+}
+
+void TableEdits::putRowsBack(int row, TakenRows rows)
+{
+    const int count = rows.rows.count();
+    table_.restoreRows(row, std::move(rows.rows));
+    marks_.insertRows(row, count, rows.origins);
+}
+
+void TableEdits::insertRows(int row, int count)
+{
+    finishTyping();
+    if (count <= 0)
+        return;
+    row = insertionRow(row);
+    writeEmptyRows(row, count);
+    history_.push(std::make_unique<InsertRowsStep>(row, count));
+}
+
+void TableEdits::removeRows(int row, int count)
+{
+    finishTyping();
+    row = std::max(row, table_.FixedRows());
+    count = std::min(count, table_.RowCount() - row);
+    if (count <= 0)
+        return;
+    history_.push(std::make_unique<RemoveRowsStep>(row, takeRows(row, count)));
 }
 
 void TableEdits::type(int col, int row, std::string_view text)

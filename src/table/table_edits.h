@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,13 @@
 
 namespace vt {
 
+// Rows an edit took out of the table, with where they came from, so that
+// putting them back brings their marks back too.
+struct TakenRows {
+    RemovedRows rows;
+    std::vector<std::int32_t> origins;
+};
+
 // What an edit step may do to the table. Every change goes through here so
 // that the changed-cell marks see each cell before it changes.
 class CellWriter {
@@ -20,6 +28,9 @@ public:
     virtual void writeCell(int col, int row, std::string_view text) = 0;
     // ColCount, RowCount and FixedRows, in an order the table accepts.
     virtual void writeShape(const Shape& shape) = 0;
+    virtual void writeEmptyRows(int row, int count) = 0;
+    virtual TakenRows takeRows(int row, int count) = 0;
+    virtual void putRowsBack(int row, TakenRows rows) = 0;
 };
 
 // The user's edits of the table: each is applied, marked and kept in the
@@ -46,6 +57,10 @@ public:
     // Several cells at once, with the table's counts grown to `shape` first
     // (paste, cut, clear, replace all). Cells whose text stays are left out.
     void changeCells(std::vector<CellChange> changes, const Shape& shape, std::string description);
+    // Empty rows put in at `row`, and data rows taken out, anywhere in the
+    // table; `row` is brought within the data rows.
+    void insertRows(int row, int count);
+    void removeRows(int row, int count);
 
     void undo();
     void redo();
@@ -60,6 +75,11 @@ public:
 private:
     void writeCell(int col, int row, std::string_view text) override;
     void writeShape(const Shape& shape) override;
+    void writeEmptyRows(int row, int count) override;
+    TakenRows takeRows(int row, int count) override;
+    void putRowsBack(int row, TakenRows rows) override;
+    // `row` brought within the rows where rows can go in.
+    int insertionRow(int row) const;
     void changed();
 
     struct Typing {

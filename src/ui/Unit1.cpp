@@ -189,8 +189,9 @@ void TForm1::createMenus()
     connect(gridCommands, &GridCommands::refused, this, &TForm1::inputRefused);
     gridCommands->addClipboardActions(EditMenu);
     EditMenu->addSeparator();
-    EditMenu->addAction(gridCommands->GoToRowAction);
-    FindAllAction = EditMenu->addAction(QStringLiteral("Найти во всех таблицах…"), this, &TForm1::FindAllClick);
+    gridCommands->addRowActions(EditMenu);
+    FindAllAction = new QAction(QStringLiteral("Найти во всех таблицах…"), this);
+    connect(FindAllAction, &QAction::triggered, this, &TForm1::FindAllClick);
     FindAllAction->setObjectName(QStringLiteral("FindAllAction"));
     FindAllAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
 
@@ -263,6 +264,8 @@ void TForm1::createFindBar()
     FindBar1 = new FindBar(StringGrid1);
     EditMenu->addSeparator();
     EditMenu->addActions(FindBar1->menuActions());
+    EditMenu->addAction(FindAllAction);
+    EditMenu->addAction(gridCommands->GoToRowAction);
     connect(FindBar1, &FindBar::message, this,
             [this](const QString& text) { StatusBar1->showMessage(text, kRefusalShownMs); });
     connect(FindBar1, &FindBar::refused, this, &TForm1::inputRefused);

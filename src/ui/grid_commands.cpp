@@ -49,6 +49,13 @@ GridCommands::GridCommands(StringGrid& grid, QObject* parent) : QObject(parent),
                             &GridCommands::clear);
     SelectAllAction = addAction("SelectAllAction", QStringLiteral("Выделить всё"),
                                 {QKeySequence::SelectAll}, &GridCommands::selectAll);
+    // Ctrl++ and Ctrl+-, as in spreadsheets; Ctrl+= for keyboards where "+"
+    // needs Shift.
+    InsertRowAction = addAction("InsertRowAction", QStringLiteral("Вставить строку"),
+                                {QKeySequence(Qt::CTRL | Qt::Key_Plus), QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+                                &GridCommands::insertRow);
+    DeleteRowsAction = addAction("DeleteRowsAction", QStringLiteral("Удалить строки"),
+                                 {QKeySequence(Qt::CTRL | Qt::Key_Minus)}, &GridCommands::deleteRows);
     GoToRowAction = addAction("GoToRowAction", QStringLiteral("Перейти к строке…"),
                               {QKeySequence(Qt::CTRL | Qt::Key_G)}, &GridCommands::goToRow);
 
@@ -73,6 +80,12 @@ void GridCommands::addClipboardActions(QMenu* menu) const
 {
     for (QAction* action : {CutAction, CopyAction, PasteAction, ClearAction, SelectAllAction})
         menu->addAction(action);
+}
+
+void GridCommands::addRowActions(QMenu* menu) const
+{
+    menu->addAction(InsertRowAction);
+    menu->addAction(DeleteRowsAction);
 }
 
 QRect GridCommands::selectedRange() const
@@ -172,6 +185,23 @@ void GridCommands::selectAll()
     grid_.selectAll();
 }
 
+void GridCommands::insertRow()
+{
+    grid_.closeEditorAndStore();
+    const QPoint current = grid_.currentCell();
+    grid_.edits().insertRows(current.y(), 1);
+    grid_.goToCell(current.x(), current.y());
+}
+
+void GridCommands::deleteRows()
+{
+    grid_.closeEditorAndStore();
+    const QRect range = selectedRange();
+    const int col = grid_.currentCell().x();
+    grid_.edits().removeRows(range.top(), range.height());
+    grid_.goToCell(col, range.top());
+}
+
 void GridCommands::goToRow()
 {
     const CellTable& table = grid_.table();
@@ -193,6 +223,8 @@ void GridCommands::showContextMenu(const QPoint& at)
         grid_.goToCell(clicked.column(), grid_.cellModel()->tableRow(clicked.row()));
     QMenu menu(&grid_);
     addClipboardActions(&menu);
+    menu.addSeparator();
+    addRowActions(&menu);
     menu.exec(grid_.viewport()->mapToGlobal(at));
 }
 

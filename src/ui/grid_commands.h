@@ -12,9 +12,10 @@ namespace vt::ui {
 class StringGrid;
 
 // The commands that act on the grid's cells as a range: cut, copy, paste and
-// clear through the clipboard as tab-separated text, select all, and go to a
-// row. Each change is one undoable step of the table's edits. The shortcuts
-// act while the grid has the focus; an open cell editor keeps its own.
+// clear through the clipboard as tab-separated text, select all, insert a row
+// above the current one, delete the selected rows, and go to a row. Each
+// change is one undoable step of the table's edits. The shortcuts act while
+// the grid has the focus; an open cell editor keeps its own.
 class GridCommands : public QObject {
     Q_OBJECT
 
@@ -26,6 +27,8 @@ public:
     void paste();
     void clear();
     void selectAll();
+    void insertRow();
+    void deleteRows();
     // Asks for a row number and goes there.
     void goToRow();
 
@@ -33,14 +36,17 @@ public:
     // nothing is selected.
     QRect selectedRange() const;
 
-    // Adds the commands to a menu, in their order.
+    // Add the commands to a menu, in their order.
     void addClipboardActions(QMenu* menu) const;
+    void addRowActions(QMenu* menu) const;
 
     QAction* CutAction;
     QAction* CopyAction;
     QAction* PasteAction;
     QAction* ClearAction;
     QAction* SelectAllAction;
+    QAction* InsertRowAction;
+    QAction* DeleteRowsAction;
     QAction* GoToRowAction;
 
 signals:

@@ -182,6 +182,49 @@ TEST(TableEdits, ABlockIsOneStepThatGrowsTheTableAndLeavesUnchangedCellsOut)
     EXPECT_FALSE(e.edits.history().canUndo());
 }
 
+TEST(TableEdits, RowsGoInAndOutAnywhereAsOneStepEach)
+{
+    Edited e;
+    e.edits.insertRows(2, 1);
+    EXPECT_EQ(e.column(0), (std::vector<std::string>{"a", "", "c", "e"}));
+    EXPECT_EQ(e.edits.history().undoDescription(), "вставка строки 2");
+    EXPECT_TRUE(e.marked(1, 2));   // the new row
+    EXPECT_FALSE(e.marked(0, 3));  // "c" moved down, unchanged
+    e.edits.undo();
+    EXPECT_EQ(e.column(0), (std::vector<std::string>{"a", "c", "e"}));
+    EXPECT_FALSE(e.edits.modified());
+    e.edits.redo();
+    EXPECT_EQ(e.table.RowCount(), 5);
+
+    // Rows taken out come back with their edits and marks.
+    e.edits.undo();
+    e.edits.type(1, 2, "D");
+    e.edits.finishTyping();
+    e.edits.removeRows(1, 2);
+    EXPECT_EQ(e.edits.history().undoDescription(), "удаление строк 1–2");
+    EXPECT_EQ(e.column(0), (std::vector<std::string>{"e"}));
+    EXPECT_FALSE(e.marked(0, 1));
+    e.edits.undo();
+    EXPECT_EQ(e.column(1), (std::vector<std::string>{"b", "D", "f"}));
+    EXPECT_TRUE(e.marked(1, 2));
+    EXPECT_FALSE(e.marked(0, 2));
+    e.edits.redo();
+    EXPECT_EQ(e.column(1), (std::vector<std::string>{"f"}));
+    e.edits.undo();
+    e.edits.undo();
+    EXPECT_FALSE(e.edits.modified());
+
+    // Every data row taken out leaves one new, empty row.
+    e.edits.removeRows(1, 3);
+    EXPECT_EQ(e.table.RowCount(), 2);
+    EXPECT_EQ(e.column(0), (std::vector<std::string>{""}));
+    EXPECT_TRUE(e.marked(0, 1));
+    e.edits.undo();
+    EXPECT_EQ(e.column(0), (std::vector<std::string>{"a", "c", "e"}));
+    EXPECT_FALSE(e.edits.modified());
+    EXPECT_FALSE(e.marked(0, 1));
+}
+
 TEST(TableEdits, AnUndoneStepIsGoneOnceSomethingElseIsDone)
 {
     Edited e;
@@ -238,6 +281,9 @@ TEST(EditHistory, ACleanPointDroppedFromTheHistoryIsNeverReachedAgain)
     struct NoWriter : CellWriter {
         void writeCell(int, int, std::string_view) override {}
         void writeShape(const Shape&) override {}
+        void writeEmptyRows(int, int) override {}
+        TakenRows takeRows(int, int) override { return {}; }
+        void putRowsBack(int, TakenRows) override {}
     } writer;
     while (history.canUndo())
         history.undo(writer);

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QInputDialog>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include "ui/status_strip.h"
 #include <QTimer>
 #include <QtTest>
@@ -14,6 +16,7 @@
 
 #include "ui/clipboard_block.h"
 #include "ui/form_bench.h"
+#include "ui/cell_table_model.h"
 #include "ui/grid_commands.h"
 #include "ui/keyboard.h"
 #include "ui/string_grid.h"
@@ -78,6 +81,7 @@ private slots:
     void aPasteThatACellCannotHoldIsRefusedWhole();
     void cutAndDeleteClearTheRangeInOneStep();
     void anOpenEditorKeepsItsOwnKeys();
+    void rowsGoInAboveAndOutOfTheSelectionUndoably();
     void selectAllAndGoToRow();
 };
 
@@ -225,6 +229,45 @@ void GridCommandsTest::anOpenEditorKeepsItsOwnKeys()
     pressKey(Qt::Key_C, Qt::ControlModifier);  // copies the editor's selected text
     QCOMPARE(clipboardText(), "xy");
     QCOMPARE(b.grid()->selectionModel()->selectedIndexes().size(), 1);
+}
+
+void GridCommandsTest::rowsGoInAboveAndOutOfTheSelectionUndoably()
+{
+    Bench b;
+    b.grid()->goToCell(1, 2);
+    pressKey(Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(b.rows(), "a|b|c|\n|||\nd|e|f|\ng|h|i|\n");
+    QCOMPARE(b.grid()->currentCell(), QPoint(1, 2));  // on the new row
+    QCOMPARE(b.form.UndoAction->text(), QString::fromUtf8("Отменить: вставка строки 2"));
+
+    // The selected rows go, whatever columns the selection spans.
+    b.select(2, 1, 2, 2);
+    pressKey(Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(b.rows(), "d|e|f|\ng|h|i|\n");
+    QCOMPARE(b.form.UndoAction->text(), QString::fromUtf8("Отменить: удаление строк 1–2"));
+    QCOMPARE(b.form.StatusSize->text(), QString::fromUtf8("2 × 3 (строк × столбцов)"));
+
+    pressKey(Qt::Key_Z, Qt::ControlModifier);
+    pressKey(Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(b.rows(), "a|b|c|\nd|e|f|\ng|h|i|\n");
+    QVERIFY(!b.form.edits().modified());
+
+    // Both are offered on the grid's context menu.
+    QList<QAction*> offered;
+    QTimer::singleShot(0, [&offered] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            offered = menu->actions();
+            menu->close();
+        }
+    });
+    const QPoint at = b.grid()->visualRect(b.grid()->cellModel()->indexOfCell(0, 3)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, b.grid()->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(b.grid()->viewport(), &event);
+    QVERIFY(offered.contains(b.form.gridCommands->CopyAction));
+    QVERIFY(offered.contains(b.form.gridCommands->InsertRowAction));
+    QVERIFY(offered.contains(b.form.gridCommands->DeleteRowsAction));
+    QCOMPARE(b.grid()->currentCell(), QPoint(0, 3));  // the clicked cell
+    QVERIFY(b.failures.empty());
 }
 
 void GridCommandsTest::selectAllAndGoToRow()
