@@ -15,7 +15,7 @@
 
 #include "table/cell_table.h"
 #include "table/table_reader.h"
-#include "ui/string_grid.h"
+#include "ui/grid/string_grid.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/app_title.h"
-#include "ui/error_box.h"
+#include "ui/windows/Unit1.h"
+#include "ui/windows/Unit2.h"
+#include "ui/windows/app_title.h"
+#include "ui/windows/error_box.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

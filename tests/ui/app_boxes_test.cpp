@@ -11,11 +11,11 @@
 #include <functional>
 
 #include "table/errors.h"
-#include "ui/app_title.h"
-#include "ui/error_box.h"
-#include "ui/failure.h"
-#include "ui/message_box.h"
-#include "ui/window_frame.h"
+#include "ui/windows/app_title.h"
+#include "ui/windows/error_box.h"
+#include "ui/windows/failure.h"
+#include "ui/windows/message_box.h"
+#include "ui/windows/window_frame.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "ui/cp1251.h"
+#include "ui/grid/cp1251.h"
 
 using namespace vt::ui;
 

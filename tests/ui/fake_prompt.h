@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "ui/save_prompt.h"
+#include "ui/windows/save_prompt.h"
 
 namespace vt::test {
 

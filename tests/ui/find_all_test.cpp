@@ -30,7 +30,7 @@
 #include "ui/find/folder_search_job.h"
 #include "ui/form_bench.h"
 #include "ui/keyboard.h"
-#include "ui/string_grid.h"
+#include "ui/grid/string_grid.h"
 #include "workspace/type_catalogue.h"
 
 using vt::test::FormBench;

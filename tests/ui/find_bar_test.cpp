@@ -9,18 +9,18 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
-#include "ui/status_strip.h"
+#include "ui/windows/status_strip.h"
 #include <QToolButton>
 #include <QtTest>
 
 #include <string>
 #include <vector>
 
-#include "ui/cell_table_model.h"
+#include "ui/grid/cell_table_model.h"
 #include "ui/find/find_bar.h"
 #include "ui/form_bench.h"
 #include "ui/keyboard.h"
-#include "ui/string_grid.h"
+#include "ui/grid/string_grid.h"
 
 using vt::test::FormBench;
 using vt::test::pressKey;

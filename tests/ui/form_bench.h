@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "table/temp_dir.h"
-#include "ui/Unit1.h"
-#include "ui/failure.h"
+#include "ui/windows/Unit1.h"
+#include "ui/windows/failure.h"
 #include "ui/fake_prompt.h"
 
 namespace vt::test {

@@ -8,18 +8,18 @@
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
-#include "ui/status_strip.h"
+#include "ui/windows/status_strip.h"
 #include <QTimer>
 #include <QtTest>
 
 #include <string>
 
-#include "ui/clipboard_block.h"
+#include "ui/grid/clipboard_block.h"
 #include "ui/form_bench.h"
-#include "ui/cell_table_model.h"
-#include "ui/grid_commands.h"
+#include "ui/grid/cell_table_model.h"
+#include "ui/grid/grid_commands.h"
 #include "ui/keyboard.h"
-#include "ui/string_grid.h"
+#include "ui/grid/string_grid.h"
 
 using vt::test::FormBench;
 using vt::test::pressKey;

@@ -5,9 +5,9 @@
 #include <QTimer>
 #include <QtTest>
 
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/open_dialog.h"
+#include "ui/windows/Unit1.h"
+#include "ui/windows/Unit2.h"
+#include "ui/windows/open_dialog.h"
 
 using vt::ui::TForm1;
 using vt::ui::TOKBottomDlg;

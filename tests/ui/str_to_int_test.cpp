@@ -1,7 +1,7 @@
 #include <QtTest>
 
 #include "table/errors.h"
-#include "ui/str_to_int.h"
+#include "ui/windows/str_to_int.h"
 
 using vt::ui::StrToInt;
 

@@ -8,7 +8,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include "ui/status_strip.h"
+#include "ui/windows/status_strip.h"
 #include <QtTest>
 
 #include <filesystem>
@@ -16,10 +16,10 @@
 
 #include "table/temp_dir.h"
 #include "ui/answer_box.h"
-#include "ui/cell_table_model.h"
+#include "ui/grid/cell_table_model.h"
 #include "ui/form_bench.h"
 #include "ui/keyboard.h"
-#include "ui/string_grid.h"
+#include "ui/grid/string_grid.h"
 
 using vt::test::FormBench;
 using vt::test::answerNextBox;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "ui/cp1251.h"
+#include "ui/grid/cp1251.h"
 
 namespace vt::ui {
 

@@ -20,7 +20,7 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 
-#include "ui/cp1251.h"
+#include "ui/grid/cp1251.h"
 #include "ui/find/find_all_request.h"
 #include "ui/find/find_all_results_model.h"
 #include "ui/find/find_all_summary.h"

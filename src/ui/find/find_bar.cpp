@@ -14,8 +14,8 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "ui/failure.h"
-#include "ui/string_grid.h"
+#include "ui/windows/failure.h"
+#include "ui/grid/string_grid.h"
 
 namespace vt::ui {
 

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "table/cell_change.h"
-#include "ui/cell_input.h"
-#include "ui/cp1251.h"
-#include "ui/string_grid.h"
+#include "ui/grid/cell_input.h"
+#include "ui/grid/cp1251.h"
+#include "ui/grid/string_grid.h"
 
 namespace vt::ui {
 

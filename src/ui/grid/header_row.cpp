@@ -1,4 +1,4 @@
-#include "ui/header_row.h"
+#include "ui/grid/header_row.h"
 
 #include <climits>
 #include <cstdlib>

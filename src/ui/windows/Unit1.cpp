@@ -1,4 +1,4 @@
-#include "ui/Unit1.h"
+#include "ui/windows/Unit1.h"
 
 #include <algorithm>
 #include <utility>
@@ -17,19 +17,19 @@
 #include <QResizeEvent>
 #include <QShortcut>
 
-#include "ui/access_keys.h"
-#include "ui/cell_table_model.h"
-#include "ui/failure.h"
-#include "ui/grid_commands.h"
+#include "ui/windows/access_keys.h"
+#include "ui/grid/cell_table_model.h"
+#include "ui/windows/failure.h"
+#include "ui/grid/grid_commands.h"
 #include "ui/find/find_bar.h"
 #include "ui/find/find_all_window.h"
-#include "ui/message_box.h"
-#include "ui/open_dialog.h"
-#include "ui/save_prompt.h"
-#include "ui/status_strip.h"
-#include "ui/str_to_int.h"
-#include "ui/string_grid.h"
-#include "ui/window_frame.h"
+#include "ui/windows/message_box.h"
+#include "ui/windows/open_dialog.h"
+#include "ui/windows/save_prompt.h"
+#include "ui/windows/status_strip.h"
+#include "ui/windows/str_to_int.h"
+#include "ui/grid/string_grid.h"
+#include "ui/windows/window_frame.h"
 
 namespace vt::ui {
 

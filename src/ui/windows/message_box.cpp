@@ -1,11 +1,11 @@
-#include "ui/message_box.h"
+#include "ui/windows/message_box.h"
 
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStringList>
 
-#include "ui/app_title.h"
-#include "ui/window_frame.h"
+#include "ui/windows/app_title.h"
+#include "ui/windows/window_frame.h"
 
 namespace vt::ui {
 

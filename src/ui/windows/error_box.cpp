@@ -1,11 +1,11 @@
-#include "ui/error_box.h"
+#include "ui/windows/error_box.h"
 
 #include <QApplication>
 #include <exception>
 
-#include "ui/app_title.h"
-#include "ui/failure.h"
-#include "ui/message_box.h"
+#include "ui/windows/app_title.h"
+#include "ui/windows/failure.h"
+#include "ui/windows/message_box.h"
 
 namespace vt::ui {
 

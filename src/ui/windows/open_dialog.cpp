@@ -1,4 +1,4 @@
-#include "ui/open_dialog.h"
+#include "ui/windows/open_dialog.h"
 
 #include <utility>
 
@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QSettings>
 
-#include "ui/failure.h"
+#include "ui/windows/failure.h"
 
 namespace vt::ui {
 

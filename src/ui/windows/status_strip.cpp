@@ -1,4 +1,4 @@
-#include "ui/status_strip.h"
+#include "ui/windows/status_strip.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

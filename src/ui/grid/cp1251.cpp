@@ -1,4 +1,4 @@
-#include "ui/cp1251.h"
+#include "ui/grid/cp1251.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "ui/grid_commands.h"
+#include "ui/grid/grid_commands.h"
 
 #include <algorithm>
 #include <optional>
@@ -13,12 +13,12 @@
 
 #include "table/cell_change.h"
 #include "table/table_edits.h"
-#include "ui/cell_input.h"
-#include "ui/cell_table_model.h"
-#include "ui/clipboard_block.h"
-#include "ui/cp1251.h"
-#include "ui/failure.h"
-#include "ui/string_grid.h"
+#include "ui/grid/cell_input.h"
+#include "ui/grid/cell_table_model.h"
+#include "ui/grid/clipboard_block.h"
+#include "ui/grid/cp1251.h"
+#include "ui/windows/failure.h"
+#include "ui/grid/string_grid.h"
 
 namespace vt::ui {
 

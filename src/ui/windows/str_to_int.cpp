@@ -1,4 +1,4 @@
-#include "ui/str_to_int.h"
+#include "ui/windows/str_to_int.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "ui/access_keys.h"
+#include "ui/windows/access_keys.h"
 
 #include <bitset>
 

@@ -1,4 +1,4 @@
-#include "ui/window_frame.h"
+#include "ui/windows/window_frame.h"
 
 #include <QCoreApplication>
 #include <QEvent>

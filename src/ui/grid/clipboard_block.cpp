@@ -1,4 +1,4 @@
-#include "ui/clipboard_block.h"
+#include "ui/grid/clipboard_block.h"
 
 #include <algorithm>
 

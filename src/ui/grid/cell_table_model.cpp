@@ -1,9 +1,9 @@
-#include "ui/cell_table_model.h"
+#include "ui/grid/cell_table_model.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "ui/cp1251.h"
+#include "ui/grid/cp1251.h"
 
 namespace vt::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/Unit2.h"
+#include "ui/windows/Unit2.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <utility>
 
-#include "ui/Unit1.h"
-#include "ui/failure.h"
-#include "ui/window_frame.h"
+#include "ui/windows/Unit1.h"
+#include "ui/windows/failure.h"
+#include "ui/windows/window_frame.h"
 #include "workspace/workspace.h"
 
 namespace vt::ui {

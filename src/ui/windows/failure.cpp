@@ -1,4 +1,4 @@
-#include "ui/failure.h"
+#include "ui/windows/failure.h"
 
 #include <cstdio>
 #include <utility>

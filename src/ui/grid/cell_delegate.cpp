@@ -1,4 +1,4 @@
-#include "ui/cell_delegate.h"
+#include "ui/grid/cell_delegate.h"
 
 #include <QAbstractItemView>
 #include <QFocusEvent>

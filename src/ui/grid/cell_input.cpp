@@ -1,6 +1,6 @@
-#include "ui/cell_input.h"
+#include "ui/grid/cell_input.h"
 
-#include "ui/cp1251.h"
+#include "ui/grid/cp1251.h"
 
 namespace vt::ui {
 

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <functional>
 
-#include "ui/save_prompt.h"
+#include "ui/windows/save_prompt.h"
 
 class QCheckBox;
 class QCloseEvent;

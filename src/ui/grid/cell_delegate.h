@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
-#include "ui/cell_editor.h"
+#include "ui/grid/cell_editor.h"
 
 namespace vt::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/string_grid.h"
+#include "ui/grid/string_grid.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,12 +12,12 @@
 #include <QProxyStyle>
 #include <QScrollBar>
 
-#include "ui/cell_delegate.h"
-#include "ui/cell_editor.h"
-#include "ui/cell_table_model.h"
-#include "ui/cell_input.h"
-#include "ui/failure.h"
-#include "ui/header_row.h"
+#include "ui/grid/cell_delegate.h"
+#include "ui/grid/cell_editor.h"
+#include "ui/grid/cell_table_model.h"
+#include "ui/grid/cell_input.h"
+#include "ui/windows/failure.h"
+#include "ui/grid/header_row.h"
 
 namespace vt::ui {
 

@@ -1,4 +1,4 @@
-#include "ui/cell_editor.h"
+#include "ui/grid/cell_editor.h"
 
 #include <QAction>
 #include <QContextMenuEvent>
@@ -9,7 +9,7 @@
 
 #include <limits>
 
-#include "ui/cell_input.h"
+#include "ui/grid/cell_input.h"
 
 namespace vt::ui {
 
