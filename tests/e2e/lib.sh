@@ -4,6 +4,7 @@
 #   e2e_setup TOOL...       skips (77) without a tool, makes $work and $shots
 #   start_display [--wm]    Xvfb, with openbox managing the windows for --wm
 #   start_editor DIR        the editor, started in DIR; sets $main
+#   answer_file_dialog PATH the start-up file dialog answered with PATH
 #
 # Screenshots go to $VT_E2E_SHOTS when set; on a failure they are kept.
 
@@ -201,3 +202,53 @@ cancel_file_dialog() {
     xdotool key Escape
     wait_until 10 "the file dialog to close" file_dialog_gone
 }
+
+# Answers the start-up file dialog, once it has come up, with PATH.
+answer_file_dialog() {
+    wait_until 10 "the start-up file dialog" file_dialog_shown
+    settle
+    xdotool windowfocus --sync "$(file_dialog)"
+    xdotool type --delay 10 "$1"
+    xdotool key Return
+    wait_until 10 "the file dialog to close" file_dialog_gone
+    # The name box's completion list can outlive the dialog; Escape closes it.
+    if has_other_window; then
+        xdotool key Escape
+        wait_until 5 "the completion list to close" only_main_window
+    fi
+}
+
+# Types the text into the current cell of the grid and ends the edit.
+edit_current_cell() {
+    focus_main
+    xdotool type --delay 20 "$1"
+    xdotool key Return
+}
+
+# Presses a key in the prompt and waits until the prompt has gone.
+answer_prompt() {
+    local prompt
+    prompt=$(window_named "$prompt_title") || fail "no prompt to answer"
+    xdotool windowfocus --sync "$prompt"
+    xdotool key "$1"
+    wait_until 5 "the prompt to hide after $1" prompt_gone
+}
+
+# Clicks the prompt's button "Да" or "Нет" and waits until the prompt has gone.
+# A click leaves the focus on the button, where the next Enter answers.
+click_answer() {
+    local prompt x
+    prompt=$(window_named "$prompt_title") || fail "no prompt to answer"
+    case "$1" in
+        Да) x=116 ;;
+        Нет) x=196 ;;
+    esac
+    xdotool mousemove --window "$prompt" "$x" 104 click 1
+    wait_until 5 "the prompt to hide after $1" prompt_gone
+}
+
+same_bytes() {
+    cmp -s "$1" "$2" || fail "$(basename "$1") differs from what is expected: $(cmp "$1" "$2" 2>&1)"
+}
+
+main_title_is() { [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ]; }

@@ -30,39 +30,6 @@ types_menu_shown() {
     return 1
 }
 
-# Types the text into the current cell of the grid and ends the edit.
-edit_current_cell() {
-    focus_main
-    xdotool type --delay 20 "$1"
-    xdotool key Return
-}
-
-# Presses a key in the prompt and waits until the prompt has gone.
-answer_prompt() {
-    local prompt
-    prompt=$(window_named "$prompt_title") || fail "no prompt to answer"
-    xdotool windowfocus --sync "$prompt"
-    xdotool key "$1"
-    wait_until 5 "the prompt to hide after $1" prompt_gone
-}
-
-# Clicks the prompt's button "Да" or "Нет" and waits until the prompt has gone.
-# A click leaves the focus on the button, where the next Enter answers.
-click_answer() {
-    local prompt x
-    prompt=$(window_named "$prompt_title") || fail "no prompt to answer"
-    case "$1" in
-        Да) x=116 ;;
-        Нет) x=196 ;;
-    esac
-    xdotool mousemove --window "$prompt" "$x" 104 click 1
-    wait_until 5 "the prompt to hide after $1" prompt_gone
-}
-
-same_bytes() {
-    cmp -s "$1" "$2" || fail "$(basename "$1") differs from what is expected: $(cmp "$1" "$2" 2>&1)"
-}
-
 step "virtual display"
 start_display
 
@@ -79,18 +46,7 @@ step "start the editor"
 start_editor "$types"
 
 step "answer the start-up file dialog"
-wait_until 10 "the start-up file dialog" file_dialog_shown
-settle
-dialog=$(file_dialog)
-xdotool windowfocus --sync "$dialog"
-xdotool type --delay 10 "$types/TShips.txt"
-xdotool key Return
-wait_until 10 "the file dialog to close" file_dialog_gone
-# The name box's completion list can outlive the dialog; Escape closes it.
-if has_other_window; then
-    xdotool key Escape
-    wait_until 5 "the completion list to close" only_main_window
-fi
+answer_file_dialog "$types/TShips.txt"
 
 step "edit a cell, pick TLaser, answer Да"
 edit_current_cell abc
