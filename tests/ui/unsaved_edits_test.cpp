@@ -245,6 +245,10 @@ void UnsavedEditsTest::refusedInputIsSaidInTheStatusBar()
     b.type(";");
     QVERIFY(b.form.StatusBar1->currentMessage().contains(QString::fromUtf8("«;»")));
     QCOMPARE(cell(b, 0, 1), "a");
+    // The folder and file make room for the message while it is shown.
+    QVERIFY(!b.form.StatusFile->isVisible());
+    b.form.StatusBar1->clearMessage();
+    QVERIFY(b.form.StatusFile->isVisible());
     QVERIFY(!b.form.windowTitle().endsWith('*'));
 }
 

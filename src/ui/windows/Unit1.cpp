@@ -238,7 +238,8 @@ void TForm1::createStatusBar()
     StatusModified->setText(QStringLiteral("изменено"));
     StatusCell = StatusBar1->addPart("StatusCell");
     StatusSize = StatusBar1->addPart("StatusSize");
-    StatusFile = StatusBar1->addPart("StatusFile");
+    // The folder and file, the longest part, make room for a message.
+    StatusFile = StatusBar1->addPart("StatusFile", true);
     // The client area's size is known only once the window has laid it out.
     centralWidget()->installEventFilter(this);
 }

@@ -24,6 +24,8 @@ void StatusStrip::showMessage(const QString& text, int timeoutMs)
 {
     message_->setText(text);
     message_->setToolTip(text);
+    for (QLabel* part : yielding_)
+        part->setVisible(text.isEmpty());
     if (timeoutMs > 0)
         messageTimer_->start(timeoutMs);
     else
@@ -35,6 +37,8 @@ void StatusStrip::clearMessage()
     messageTimer_->stop();
     message_->clear();
     message_->setToolTip({});
+    for (QLabel* part : yielding_)
+        part->show();
 }
 
 QString StatusStrip::currentMessage() const
@@ -42,12 +46,14 @@ QString StatusStrip::currentMessage() const
     return message_->text();
 }
 
-QLabel* StatusStrip::addPart(const char* name)
+QLabel* StatusStrip::addPart(const char* name, bool yieldsToMessages)
 {
     auto* part = new QLabel(this);
     part->setObjectName(QLatin1String(name));
     part->setContentsMargins(8, 0, 8, 0);
     layout_->addWidget(part);
+    if (yieldsToMessages)
+        yielding_.append(part);
     return part;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -24,8 +25,9 @@ public:
     void clearMessage();
     QString currentMessage() const;
 
-    // A part that stays, added to the right of the parts added before it.
-    QLabel* addPart(const char* name);
+    // A part that stays, added to the right of the parts added before it. A
+    // part that yields gives its room to a message while one is shown.
+    QLabel* addPart(const char* name, bool yieldsToMessages = false);
 
     // One text line high.
     int lineHeight() const;
@@ -34,6 +36,7 @@ private:
     QHBoxLayout* layout_;
     QLabel* message_;
     QTimer* messageTimer_;
+    QList<QLabel*> yielding_;
 };
 
 }  // namespace vt::ui
