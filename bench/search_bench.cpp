@@ -21,6 +21,7 @@
 #include "table/table_reader.h"
 #include "workspace/folder_search.h"
 #include "workspace/type_catalogue.h"
+#include "time_recorder.h"
 
 namespace {
 
@@ -161,19 +162,6 @@ BENCHMARK(BM_ReadRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchRows)->Arg(0)->Arg(1)->ArgName("matchCase")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindAll)->Arg(0)->Arg(1)->ArgName("matchCase")->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the real time per iteration of every run, by name.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.benchmark_name()] = run.real_accumulated_time / static_cast<double>(run.iterations);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -182,12 +170,12 @@ int main(int argc, char** argv)
     makeFolder();
 
     benchmark::Initialize(&argc, argv);
-    Recorder recorder;
+    vt::bench::TimeRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
     std::filesystem::remove_all(g_dir);
 
-    auto& s = recorder.seconds;
+    auto& s = recorder.byRun;
     auto print = [&](const char* figure, const std::string& run) {
         if (s.count(run))
             std::printf("%s %.3f\n", figure, s[run]);

@@ -30,6 +30,7 @@
 #include "table/file_io.h"
 #include "table/table_reader.h"
 #include "table/table_writer.h"
+#include "time_recorder.h"
 
 namespace {
 
@@ -229,20 +230,6 @@ BENCHMARK_TEMPLATE(BM_Load, vt::ReadTableLF)->Name("BM_ReadTableLF")->Unit(bench
 BENCHMARK(BM_FloorWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteTable)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the real time per iteration of every run, by name.
-class Recorder : public benchmark::ConsoleReporter {
-public:
-    std::map<std::string, double> seconds;
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                seconds[run.run_name.function_name] =
-                    run.real_accumulated_time / static_cast<double>(run.iterations);
-    }
-};
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -284,12 +271,12 @@ int main(int argc, char** argv)
     }
 
     benchmark::Initialize(&argc, argv);
-    Recorder recorder;
+    vt::bench::TimeRecorder recorder;
     benchmark::RunSpecifiedBenchmarks(&recorder);
     benchmark::Shutdown();
     std::filesystem::remove_all(g_dir);
 
-    auto& s = recorder.seconds;
+    auto& s = recorder.byBenchmark;
     const double mb = static_cast<double>(g_fileSize) / 1e6;
     std::printf("\ntable: %d lines x %d fields, %.1f MB\n", kLines, kFields, mb);
     for (const auto& [name, secs] : s)

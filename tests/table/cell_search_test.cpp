@@ -237,6 +237,21 @@ FindResult walk(const CellTable& table, const CellMatcher& matcher, CellPos from
     return {};
 }
 
+// findCell from every cell, both ways, against walking cell by cell.
+void expectFindAgreesWithWalking(const CellTable& table, const CellMatcher& matcher)
+{
+    for (int row = 1; row < table.RowCount(); ++row) {
+        for (int col = 0; col < table.ColCount(); ++col) {
+            for (FindDirection direction : {FindDirection::Next, FindDirection::Previous}) {
+                const FindResult expected = walk(table, matcher, {col, row}, direction);
+                const FindResult result = findCell(table, matcher, {col, row}, direction);
+                ASSERT_EQ(result.cell, expected.cell) << "from " << col << ", " << row;
+                ASSERT_EQ(result.wrapped, expected.wrapped) << "from " << col << ", " << row;
+            }
+        }
+    }
+}
+
 TEST(FindInTable, AgreesWithWalkingCellByCellOnRandomTables)
 {
     const char* pieces[] = {"", "a", "A", "ab", ";", "b;a", "x", "\r\n"};
@@ -252,16 +267,8 @@ TEST(FindInTable, AgreesWithWalkingCellByCellOnRandomTables)
         for (const char* query : {"a", "ab", "b;a", "\n"}) {
             for (SearchOptions options : {kAnyCase, kCase, kWhole, kWholeCase}) {
                 const CellMatcher matcher(query, options);
-                for (int row = 1; row < table.RowCount(); ++row) {
-                    for (int col = 0; col < table.ColCount(); ++col) {
-                        for (FindDirection direction : {FindDirection::Next, FindDirection::Previous}) {
-                            const FindResult expected = walk(table, matcher, {col, row}, direction);
-                            const FindResult result = findCell(table, matcher, {col, row}, direction);
-                            ASSERT_EQ(result.cell, expected.cell) << "round " << round << " query " << query;
-                            ASSERT_EQ(result.wrapped, expected.wrapped) << "round " << round << " query " << query;
-                        }
-                    }
-                }
+                expectFindAgreesWithWalking(table, matcher);
+                ASSERT_FALSE(HasFatalFailure()) << "round " << round << " query " << query;
             }
         }
     }
@@ -287,16 +294,8 @@ TEST(FindInTable, AgreesWithWalkingCellByCellOnLoadedAndEditedTables)
         for (const char* query : {"a", "ab", "b"}) {
             for (SearchOptions options : {kAnyCase, kCase, kWhole, kWholeCase}) {
                 const CellMatcher matcher(query, options);
-                for (int row = 1; row < table.RowCount(); ++row) {
-                    for (int col = 0; col < table.ColCount(); ++col) {
-                        for (FindDirection direction : {FindDirection::Next, FindDirection::Previous}) {
-                            const FindResult expected = walk(table, matcher, {col, row}, direction);
-                            const FindResult result = findCell(table, matcher, {col, row}, direction);
-                            ASSERT_EQ(result.cell, expected.cell) << "round " << round << " query " << query;
-                            ASSERT_EQ(result.wrapped, expected.wrapped) << "round " << round;
-                        }
-                    }
-                }
+                expectFindAgreesWithWalking(table, matcher);
+                ASSERT_FALSE(HasFatalFailure()) << "round " << round << " query " << query;
             }
         }
     }
