@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <new>
 
 #include "table/errors.h"
@@ -16,7 +15,7 @@ namespace {
 
 [[noreturn]] void failRead(const std::string& path, int error)
 {
-    throw Error("Не удалось прочитать файл «" + path + "»: " + std::strerror(error));
+    throw Error("Не удалось прочитать файл «" + path + "»: " + systemReason(error));
 }
 
 class ScopedFd {

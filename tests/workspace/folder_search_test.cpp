@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "table/cell_table.h"
+#include "table/errors.h"
 #include "table/table_reader.h"
 #include "table/temp_dir.h"
 #include "workspace/type_catalogue.h"
@@ -93,6 +95,7 @@ TEST_F(FolderSearch, AnUnreadableTableIsReportedAndTheSearchGoesOn)
     EXPECT_NE(result.failures[0].message.find("«" + folderInPlace + "»"), std::string::npos)
         << result.failures[0].message;
     EXPECT_NE(result.failures[0].message.find("Не удалось прочитать"), std::string::npos);
+    EXPECT_NE(result.failures[0].message.find(systemReason(EISDIR)), std::string::npos);
     EXPECT_EQ(result.matches.size(), 5u);
     EXPECT_EQ(result.matches.back(), match("TShips", 5, 1, "id7"));
 }
