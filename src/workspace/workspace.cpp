@@ -206,6 +206,13 @@ void Workspace::CancelBtnClick()
     ui_.hidePrompt();
 }
 
+void Workspace::switchTo(int item)
+{
+    const std::string name(kTypeCatalogue[item].name);
+    const std::string path = typesDir_.empty() ? std::string() : tableFile(name);
+    loadTable(typesDir_, item, path, LoadTableLF);
+}
+
 void Workspace::closePrompt()
 {
     ui_.hidePrompt();

@@ -91,6 +91,10 @@ public:
     // the edits.
     void OKBtnClick();
     void CancelBtnClick();
+    // Shows table `item` at once, writing nothing and leaving the prompt
+    // alone, as "Нет" would after a pick of it: for a switch when the shown
+    // table has no unsaved edits. A failed load changes nothing.
+    void switchTo(int item);
     void closePrompt();
 
 private:

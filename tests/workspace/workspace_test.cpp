@@ -334,6 +334,26 @@ TEST_F(WorkspaceTest, NoWithAnotherTablePickedShowsItWithoutWriting)
     EXPECT_EQ(ui.saves, 0);
 }
 
+TEST_F(WorkspaceTest, SwitchToShowsATableAtOnceWithoutThePrompt)
+{
+    openShips();
+    ws.switchTo(itemOf("TLaser"));
+    EXPECT_EQ(ws.CurrentType(), "TLaser");
+    EXPECT_EQ(ws.ChosenType(), "TLaser");
+    EXPECT_EQ(ui.checkedName(), "TLaser");
+    EXPECT_EQ(shownText(), kLaserText);
+    EXPECT_EQ(ui.raised, 0);  // the prompt was never shown
+    EXPECT_EQ(ui.loads, 2);
+    EXPECT_EQ(ui.saves, 0);
+
+    // A table that cannot be read leaves everything as it was.
+    fs::remove(file("TGates.txt"));
+    fs::create_directory(file("TGates.txt"));
+    EXPECT_THROW(ws.switchTo(itemOf("TGates")), Error);
+    EXPECT_EQ(ws.CurrentType(), "TLaser");
+    EXPECT_EQ(shownText(), kLaserText);
+}
+
 // "Нет" after "Сохранить", or after picking the table shown, is "not now":
 // it once loaded the file again and every edit was gone.
 TEST_F(WorkspaceTest, NoWithNoOtherTablePickedKeepsTheEdits)

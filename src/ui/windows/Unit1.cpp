@@ -505,12 +505,15 @@ void TForm1::goToMatch(int item, int row, int col)
         showMatchCell(col, row);
         return;
     }
-    // The normal switch, prompt and all; tableLoaded goes to the cell.
+    // Without unsaved edits there is nothing to ask: the table is shown at
+    // once. Otherwise the normal switch, through the prompt. Either way
+    // tableLoaded goes to the cell.
     pendingMatch_ = CellTarget{item, row, col};
     runAction([this, item] {
-        workspace_.SelectType(item);
-        if (!edits_.modified())
-            workspace_.CancelBtnClick();
+        if (!edits_.modified() && !promptShown())
+            workspace_.switchTo(item);
+        else
+            workspace_.SelectType(item);
     });
     refreshState();
 }
