@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 #include <functional>
 
 #include "table/errors.h"

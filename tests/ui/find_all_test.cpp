@@ -14,7 +14,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTreeView>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <chrono>

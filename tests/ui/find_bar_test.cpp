@@ -11,7 +11,7 @@
 #include <QScrollBar>
 #include "ui/windows/status_strip.h"
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <string>
 #include <vector>

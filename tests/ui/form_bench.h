@@ -3,7 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
-#include <QtTest>
+#include <QTest>
 
 #include <string>
 #include <string_view>

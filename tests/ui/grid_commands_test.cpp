@@ -10,7 +10,7 @@
 #include <QMenu>
 #include "ui/windows/status_strip.h"
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <string>
 

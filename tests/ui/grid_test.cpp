@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QScrollBar>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <string>

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <algorithm>
 #include <string>

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWindow>
-#include <QtTest>
+#include <QTest>
 #include <string>
 
 #include "table/cell_table.h"

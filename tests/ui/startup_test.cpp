@@ -3,7 +3,7 @@
 #include <QFileDialog>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include "ui/windows/Unit1.h"
 #include "ui/windows/Unit2.h"

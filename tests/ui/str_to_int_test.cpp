@@ -1,4 +1,4 @@
-#include <QtTest>
+#include <QTest>
 
 #include "table/errors.h"
 #include "ui/windows/str_to_int.h"

@@ -9,7 +9,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include "ui/windows/status_strip.h"
-#include <QtTest>
+#include <QTest>
 
 #include <filesystem>
 #include <string>
