@@ -336,8 +336,8 @@ void FindAllTest::longCellsShowTheTextAroundTheMatch()
 {
     const vt::CellMatcher matcher("id7", vt::SearchOptions{});
     const std::string near = "ab id7" + std::string(300, 'x');
-    const std::string middle = std::string(500, 'a') + "ID7" + std::string(500, 'b');
-    const std::string end = std::string(500, 'a') + "id7";
+    const std::string middle = std::string(500, 'a').append("ID7").append(500, 'b');
+    const std::string end = std::string(500, 'a').append("id7");
 
     vt::ui::CellExcerpt excerpt = vt::ui::cellExcerpt("short id7", matcher, 200);
     QCOMPARE(excerpt.text, std::string_view("short id7"));
