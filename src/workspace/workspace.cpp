@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <new>
 #include <optional>
 #include <string_view>
@@ -86,6 +87,15 @@ void Workspace::loadTable(const std::string& folder, int item, const std::string
         if (path.empty()) {
             loader(table_, {});
         } else {
+            // A save into the file itself that a crash stopped may have left it
+            // torn: it holds the right text again before it is read.
+            if (const std::optional<UnfinishedSave> unfinished = findUnfinishedSave(path)) {
+                const RecoveryChoice choice =
+                    ui_.chooseRecoveredTable({fileNameOf(path), unfinished->recoveryPath, !unfinished->untouched});
+                if (choice == RecoveryChoice::Later)
+                    return;
+                finishUnfinishedSave(path, *unfinished, choice == RecoveryChoice::Written);
+            }
             // The stamp comes first: a change made during the read then shows
             // as a change at the next save.
             const std::optional<FileStamp> before = stampOf(path);
@@ -172,7 +182,11 @@ bool Workspace::saveShown()
     if (changedSince(known_, path) && !ui_.confirmOverwrite(fileNameOf(path)))
         return false;
     // A failed write throws before anything else changes.
-    WriteTable(table_, path, backupPathOf(path), ui_.backupFlag());
+    try {
+        WriteTable(table_, path, backupPathOf(path), ui_.backupFlag());
+    } catch (const std::bad_alloc&) {
+        throw Error("Не удалось записать файл " + quoted(path) + ": " + systemReason(ENOMEM) + ".");
+    }
     // The file as written is what the next save compares with.
     known_ = stateOf(path);
     currentFile_ = fileNameOf(path);

@@ -10,7 +10,7 @@
 namespace vt {
 namespace {
 
-TEST(SystemReason, SpeaksRussianForTheCommonCausesAndTheSystemsWordsForTheRest)
+TEST(SystemReason, SpeaksRussianForTheCommonCausesAndNumbersTheRest)
 {
     const std::pair<int, std::string> cases[] = {
         {EACCES, "нет доступа"},
@@ -25,8 +25,11 @@ TEST(SystemReason, SpeaksRussianForTheCommonCausesAndTheSystemsWordsForTheRest)
         {EWOULDBLOCK, "файл открыт другой программой"},
         {ENAMETOOLONG, "слишком длинное имя файла"},
         {EIO, "ошибка ввода-вывода"},
-        {ELOOP, std::strerror(ELOOP)},
-        {EXDEV, std::strerror(EXDEV)},
+        {ENOMEM, "не хватает памяти"},
+        {ESTALE, "сетевая папка недоступна"},
+        {ENOTCONN, "сетевая папка недоступна"},
+        {EXDEV, "файл находится на другом диске"},
+        {EPROTO, "системная ошибка " + std::to_string(EPROTO) + " (" + std::strerror(EPROTO) + ")"},
     };
     for (const auto& [error, reason] : cases)
         EXPECT_EQ(systemReason(error), reason) << std::strerror(error);

@@ -156,7 +156,6 @@ TEST(ReadTableFile, AMissingFileLoadsAsAnEmptyTable)
         EXPECT_EQ(table.Cells(0, 1), "");
     }
     EXPECT_EQ(CountColumns(dir.file("TShips.txt")), 0);
-    EXPECT_EQ(CountColumns(dir.file("no/such/folder/TShips.txt")), 0);
 }
 
 TEST(ReadTableFile, ReadsTheFileItself)

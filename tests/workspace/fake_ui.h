@@ -34,6 +34,11 @@ public:
         overwriteAsked.push_back(fileName);
         return overwrite;
     }
+    RecoveryChoice chooseRecoveredTable(const RecoveryQuestion& question) override
+    {
+        recoveryAsked.push_back(question);
+        return recovery;
+    }
     void tableLoaded() override { ++loads; }
     void tableSaved() override { ++saves; }
 
@@ -47,6 +52,8 @@ public:
     bool backup = true;
     bool overwrite = false;                   // the answer to confirmOverwrite
     std::vector<std::string> overwriteAsked;  // the file names it was asked about
+    RecoveryChoice recovery = RecoveryChoice::Written;  // the answer to chooseRecoveredTable
+    std::vector<RecoveryQuestion> recoveryAsked;
     int loads = 0;
     int saves = 0;
 };
