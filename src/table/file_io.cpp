@@ -692,10 +692,29 @@ void replaceFile(const std::string& path, std::string_view bytes)
     replaceFile(path, [bytes](const auto& put) { put(bytes); });
 }
 
-void replaceFile(const std::string& path, const ContentWriter& content)
+// What older saves of the file left: nothing of them is needed once the file
+// is whole and new. Best effort: a save that worked is never reported failed
+// for a leftover that stays.
+void removeLeftoversAfterSave(const std::string& target, const struct stat* st) noexcept
 {
     try {
-        struct stat st {};
+        removeLeftovers(target, true);
+        if (st == nullptr || recoveryFolder().empty())
+            return;
+        const std::string inState = recoveryFileIn(recoveryFolder(), target, *st);
+        Fd stale(::open(inState.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        if (stale.get() >= 0 && lockExclusive(stale.get()))
+            ::unlink(inState.c_str());
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void replaceFile(const std::string& path, const ContentWriter& content)
+{
+    std::string target;
+    struct stat st {};
+    bool existed = false;
+    try {
         // Opened for writing even when a new file takes its place: a file its
         // owner made read-only is refused, as writing into it would be, and
         // NFS grants an exclusive lock only on a descriptor open for writing.
@@ -703,28 +722,23 @@ void replaceFile(const std::string& path, const ContentWriter& content)
         if (raw < 0) {
             if (!isMissing(errno))
                 fail(kWrite, path, errno);
+            target = path;
             replaceThroughNewFile(path, path, nullptr, -1, content);
-            removeLeftovers(path, true);
-            return;
-        }
-        Fd file(raw);
-        if (heldByAnother(file.get(), LOCK_EX))
-            fail(kWrite, path, EWOULDBLOCK);
-        const std::string target = resolveTarget(path);
-        // A new file would leave the other names of a hard link on the old content.
-        if (st.st_nlink != 1 || !replaceThroughNewFile(path, target, &st, file.get(), content))
-            writeInPlace(file.get(), path, target, st, content);
-        // The file is whole and new: nothing of an older save is needed.
-        removeLeftovers(target, true);
-        const std::string inState = recoveryFolder().empty() ? std::string() : recoveryFileIn(recoveryFolder(), target, st);
-        if (!inState.empty()) {
-            Fd stale(::open(inState.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
-            if (stale.get() >= 0 && lockExclusive(stale.get()))
-                ::unlink(inState.c_str());
+        } else {
+            Fd file(raw);
+            if (heldByAnother(file.get(), LOCK_EX))
+                fail(kWrite, path, EWOULDBLOCK);
+            existed = true;
+            target = resolveTarget(path);
+            // A new file would leave the other names of a hard link on the old content.
+            if (st.st_nlink != 1 || !replaceThroughNewFile(path, target, &st, file.get(), content))
+                writeInPlace(file.get(), path, target, st, content);
         }
     } catch (const std::bad_alloc&) {
+        // Memory runs out only before the file is replaced.
         fail(kWrite, path, systemReason(ENOMEM) + ". Файл не изменён.");
     }
+    removeLeftoversAfterSave(target, existed ? &st : nullptr);
 }
 
 std::string recoveryFileBeside(const std::string& path)
