@@ -4,12 +4,14 @@
 // holds only the table, its backup and the user's own files.
 
 #include <signal.h>
+#include <sys/wait.h>
 #include <sys/file.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -176,6 +178,65 @@ TEST_P(KilledSaveTest, LeavesAWholeTableAndNothingBehindAfterTheNextLoadAndSave)
 INSTANTIATE_TEST_SUITE_P(Path, KilledSaveTest,
                          testing::Values(KilledSave{"throughANewFile", false}, KilledSave{"inPlace", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The same with the clock: a larger table saved into the file itself by a
+// child that is killed after a delay spread over the length of the save.
+TEST(KilledSave, AtAnyMomentOfALargeSaveInPlaceLeavesAWholeTable)
+{
+    StateFolder state;
+    const std::string old = shipsText("old_", 60000);  // about 2.7 MB
+    const std::string edited = shipsText("new_", 66000);
+    const auto saveInChild = [&](const std::string& dir, long killAfterUs) {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            try {
+                replaceFile(dir + "TShips.txt", edited);
+            } catch (...) {
+            }
+            ::_exit(0);
+        }
+        if (killAfterUs >= 0) {
+            ::usleep(static_cast<useconds_t>(killAfterUs));
+            ::kill(pid, SIGKILL);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFSIGNALED(status);
+    };
+    const auto folderWithTable = [&](test::TempDir& dir) {
+        test::writeBytes(dir.file("TShips.txt"), old);
+        ::link(dir.file("TShips.txt").c_str(), dir.file("Ships-link.txt").c_str());
+    };
+    // How long a whole save takes here.
+    long saveUs = 0;
+    {
+        test::TempDir dir;
+        folderWithTable(dir);
+        const auto start = std::chrono::steady_clock::now();
+        saveInChild(dir.path(), -1);
+        saveUs = static_cast<long>(
+            std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
+        ASSERT_EQ(test::readBytes(dir.file("Ships-link.txt")), edited);
+    }
+    int killed = 0;
+    for (int run = 0; run < 20; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        test::TempDir dir;
+        folderWithTable(dir);
+        killed += saveInChild(dir.path(), saveUs * run / 20) ? 1 : 0;
+        CellTable table;
+        test::FakeUi ui;
+        ui.recovery = run % 2 == 0 ? RecoveryChoice::Before : RecoveryChoice::Written;
+        Workspace ws(table, ui);
+        ws.FormCreate();
+        ws.open(dir.file("TShips.txt"));
+        const std::string shown = TableText(table);
+        ASSERT_TRUE(shown == old || shown == edited) << "a torn table is shown";
+        EXPECT_TRUE(test::readBytes(dir.file("Ships-link.txt")) == shown);
+        EXPECT_EQ(test::namesIn(dir.path()), (std::set<std::string>{"TShips.txt", "Ships-link.txt"}));
+    }
+    EXPECT_GT(killed, 10);
+}
 
 // Leftovers of a save are removed only once no copy of the editor holds them.
 TEST(Leftovers, OfDeadSavesAreRemovedAtTheNextLoadAndThoseInUseAreKept)
