@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -33,6 +34,21 @@ TEST(SystemReason, SpeaksRussianForTheCommonCausesAndNumbersTheRest)
     };
     for (const auto& [error, reason] : cases)
         EXPECT_EQ(systemReason(error), reason) << std::strerror(error);
+}
+
+TEST(SizeText, GivesTheLargestWholeUnitWithTenthsAndADecimalComma)
+{
+    const std::pair<std::uint64_t, std::string> cases[] = {
+        {0, "0 байт"},
+        {1023, "1023 байт"},
+        {1024, "1 КБ"},
+        {1536, "1,5 КБ"},
+        {std::uint64_t{300} << 20, "300 МБ"},
+        {std::uint64_t{3} << 29, "1,5 ГБ"},
+        {std::uint64_t{30} << 30, "30 ГБ"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(sizeText(bytes), text) << bytes;
 }
 
 }  // namespace
