@@ -333,7 +333,9 @@ void GridCommandsTest::everyCommandThatMovesTheCurrentCellAnchorsThere()
         grid->goToCell(1, 3);  // the range starts afresh from the new row's place
         pressKey(Qt::Key_Up, Qt::ShiftModifier);
         pressKey(Qt::Key_Down, Qt::ShiftModifier);
-        pressKey(Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+        // Through the window system, as a keyboard sends it: Shift is held
+        // while the command runs.
+        QTest::keyClick(b.form.windowHandle(), Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
     } else if (command == QLatin1String("ctrl+equal")) {
         pressKey(Qt::Key_Down, Qt::ShiftModifier);
         pressKey(Qt::Key_Equal, Qt::ControlModifier);
