@@ -10,6 +10,7 @@
 #include <QMenu>
 #include "ui/windows/status_strip.h"
 #include <QTimer>
+#include <QWindow>
 #include <QTest>
 
 #include <string>
@@ -334,8 +335,11 @@ void GridCommandsTest::everyCommandThatMovesTheCurrentCellAnchorsThere()
         pressKey(Qt::Key_Up, Qt::ShiftModifier);
         pressKey(Qt::Key_Down, Qt::ShiftModifier);
         // Through the window system, as a keyboard sends it: Shift is held
-        // while the command runs.
-        QTest::keyClick(b.form.windowHandle(), Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+        // down before and while the command runs.
+        QWindow* window = b.form.windowHandle();
+        QTest::keyPress(window, Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyRelease(window, Qt::Key_Shift, Qt::NoModifier);
     } else if (command == QLatin1String("ctrl+equal")) {
         pressKey(Qt::Key_Down, Qt::ShiftModifier);
         pressKey(Qt::Key_Equal, Qt::ControlModifier);
