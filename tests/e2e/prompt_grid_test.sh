@@ -56,13 +56,7 @@ save_by_enter() {
     wait_until 5 "the caption after the save" main_title_is "$caption"
 }
 
-step "virtual display with openbox"
-start_display --wm
-
-step "start the editor and open TShips.txt"
-start_editor "$types"
-answer_file_dialog "$types/TShips.txt"
-wait_until 5 "the caption to name the table" main_title_is "$caption"
+start_on_table "$types" "$caption"
 
 step "«Нет» by Tab and Space, then Enter in the next showing saves"
 focus_main
