@@ -39,7 +39,11 @@ public:
         recoveryAsked.push_back(question);
         return recovery;
     }
-    void tableLoaded() override { ++loads; }
+    void tableLoaded(bool reload) override
+    {
+        ++loads;
+        reloads += reload ? 1 : 0;
+    }
     void tableSaved() override { ++saves; }
 
     // The catalogue name of the checked item.
@@ -55,6 +59,7 @@ public:
     RecoveryChoice recovery = RecoveryChoice::Written;  // the answer to chooseRecoveredTable
     std::vector<RecoveryQuestion> recoveryAsked;
     int loads = 0;
+    int reloads = 0;  // loads that read back the table just saved
     int saves = 0;
 };
 

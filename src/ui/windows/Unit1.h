@@ -89,7 +89,7 @@ public:
     bool backupFlag() const override;
     bool confirmOverwrite(const std::string& fileName) override;
     vt::RecoveryChoice chooseRecoveredTable(const vt::RecoveryQuestion& question) override;
-    void tableLoaded() override;
+    void tableLoaded(bool reload) override;
     void tableSaved() override;
 
     // Unsaved edits are saved («Да») or given up («Нет») before something
