@@ -180,7 +180,12 @@ void SaveFlowTest::aSaveKeepsThePlaceInTheTable()
     QCOMPARE(grid->verticalScrollBar()->value(), top);
     QCOMPARE(grid->horizontalScrollBar()->value(), left);
     // The selection still grows from where it was started, not from the
-    // current cell: Shift+Up takes its bottom row away, as before the save.
+    // current cell, after one save and the next: Shift+Up takes its bottom
+    // row away, as before the saves.
+    b.form.N3->trigger();
+    QVERIFY(b.promptActive());
+    pressKey(Qt::Key_Return);
+    QCOMPARE(b.selection(), selection);
     b.form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&b.form));
     grid->setFocus();

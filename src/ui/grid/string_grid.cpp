@@ -207,9 +207,11 @@ void StringGrid::restorePlace()
     // current cell without touching the anchor or the selection.
     const QPoint anchor = within(place.anchor);
     placeCurrent(anchor.x(), anchor.y(), false);
+    const QPersistentModelIndex start = selectionStart_;
     const QModelIndex target = model_->indexOfCell(current.x(), current.y());
     if (target.isValid())
         selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    selectionStart_ = start;  // the next save keeps it too
     const QModelIndex first = model_->indexOfCell(selection.left(), selection.top());
     const QModelIndex last = model_->indexOfCell(selection.right(), selection.bottom());
     if (first.isValid() && last.isValid())
