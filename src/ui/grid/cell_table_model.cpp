@@ -51,6 +51,9 @@ QVariant CellTableModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return decodeCp1251(text);
     case Qt::BackgroundRole:
+        if (shading_ != nullptr)
+            if (const QColor shade = shading_->background(index.column(), row); shade.isValid())
+                return shade;
         if (edits_.marks().isChanged(index.column(), row, text))
             return kChangedBackground;
         return {};

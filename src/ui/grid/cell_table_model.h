@@ -5,6 +5,7 @@
 
 #include "table/cell_table.h"
 #include "table/table_edits.h"
+#include "ui/grid/cell_shading.h"
 
 namespace vt::ui {
 
@@ -27,6 +28,8 @@ public:
 
     CellTable& table() const { return table_; }
     TableEdits& edits() const { return edits_; }
+    // Backgrounds put over the changed-cell marks (none: nullptr).
+    void setShading(const CellShading* shading) { shading_ = shading; }
 
     // Table row of a model row, and the model index of a table cell (invalid
     // for a header cell or a cell outside the counts).
@@ -66,6 +69,7 @@ private:
     TableEdits& edits_;
     CellTable& table_;
     Pending pending_ = Pending::None;
+    const CellShading* shading_ = nullptr;
 };
 
 }  // namespace vt::ui

@@ -17,6 +17,8 @@
 #include <QResizeEvent>
 #include <QShortcut>
 
+#include "ui/compare/compare_commands.h"
+#include "ui/compare/differences_panel.h"
 #include "ui/windows/access_keys.h"
 #include "ui/grid/cell_table_model.h"
 #include "ui/windows/failure.h"
@@ -90,6 +92,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
     createMenus();
     createStatusBar();
     createFindBar();
+    createCompare();
     FormCreate();
 
     edits_.setListener([this] { refreshState(); });
@@ -105,7 +108,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
 
 TForm1::~TForm1()
 {
-    // The grid's model observes the table; it goes before the table does.
+    // The comparison marks cells through the grid's model, which observes
+    // the table; they go before the table does.
+    delete compareCommands;
     delete StringGrid1;
 }
 
@@ -233,6 +238,8 @@ void TForm1::createStatusBar()
 {
     StatusBar1 = new StatusStrip(centralWidget());
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusCompare = StatusBar1->addPart("StatusCompare");
+    StatusCompare->setTextFormat(Qt::RichText);
     StatusNext = StatusBar1->addPart("StatusNext");
     StatusModified = StatusBar1->addPart("StatusModified");
     StatusModified->setText(QStringLiteral("изменено"));
@@ -246,8 +253,11 @@ void TForm1::createStatusBar()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == centralWidget() && event->type() == QEvent::Resize)
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
         placeStatusBar();
+        if (compareCommands != nullptr && compareCommands->panel()->isVisible())
+            FormResize();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -270,6 +280,21 @@ void TForm1::createFindBar()
     connect(FindBar1, &FindBar::message, this,
             [this](const QString& text) { StatusBar1->showMessage(text, kRefusalShownMs); });
     connect(FindBar1, &FindBar::refused, this, &TForm1::inputRefused);
+}
+
+void TForm1::createCompare()
+{
+    compareCommands = new CompareCommands(*this, *StringGrid1, StatusCompare, [this](CompareSession::Against against) {
+        const std::string& name = workspace_.CurrentType();
+        return against == CompareSession::Against::Backup ? workspace_.backupFile(name) : workspace_.tableFile(name);
+    });
+    CompareMenu = new QMenu(QStringLiteral("&Сравнение"), MainMenu1);
+    CompareMenu->setObjectName(QStringLiteral("CompareMenu"));
+    MainMenu1->insertMenu(N6->menuAction(), CompareMenu);
+    compareCommands->addActions(CompareMenu);
+    // A docked list takes room from the client area; the grid then fits in
+    // what is left.
+    connect(compareCommands->panel(), &QDockWidget::visibilityChanged, this, [this] { FormResize(); });
 }
 
 void TForm1::FormCreate()
@@ -336,8 +361,17 @@ void TForm1::fitRestoredSize()
 
 void TForm1::applySizing(int outerWidth, int outerHeight)
 {
-    StringGrid1->setGeometry(kGridLeft, kGridTop, std::max(0, outerWidth - kGridWidthMargin),
-                             std::max(0, outerHeight - kGridHeightMargin));
+    int width = outerWidth - kGridWidthMargin;
+    int height = outerHeight - kGridHeightMargin;
+    // A docked panel takes room from the client area; the grid then ends
+    // where the room does, above the status bar.
+    const bool docked = compareCommands != nullptr && compareCommands->panel()->isVisible()
+        && !compareCommands->panel()->isFloating();
+    if (docked) {
+        width = std::min(width, centralWidget()->width() - kGridLeft);
+        height = std::min(height, centralWidget()->height() - kGridTop - StatusBar1->lineHeight());
+    }
+    StringGrid1->setGeometry(kGridLeft, kGridTop, std::max(0, width), std::max(0, height));
 }
 
 void TForm1::Edit1Change()
@@ -464,6 +498,7 @@ void TForm1::refreshState()
                             .arg(QString::fromStdString(workspace_.ChosenType())));
     StatusNext->setVisible(waiting);
     refreshCellPosition();
+    compareCommands->tableChanged();
 
     const std::string undo = edits_.history().undoDescription();
     const std::string redo = edits_.history().redoDescription();
@@ -565,6 +600,7 @@ void TForm1::tableLoaded()
 {
     tableShown_ = true;
     edits_.loaded();
+    compareCommands->tableLoaded();
     // Any load but that of a match's table forgets the match.
     if (const auto target = std::exchange(pendingMatch_, std::nullopt);
         target && findType(workspace_.CurrentType()) == target->item)
@@ -576,6 +612,7 @@ void TForm1::tableSaved()
     edits_.saved();
     // The saved table is the new unchanged one: every mark goes.
     StringGrid1->viewport()->update();
+    compareCommands->tableSaved();
 }
 
 bool TForm1::confirmOverwrite(const std::string& fileName)

@@ -21,6 +21,7 @@ class QPushButton;
 
 namespace vt::ui {
 
+class CompareCommands;
 class GridCommands;
 class FindBar;
 class FindAllWindow;
@@ -122,6 +123,9 @@ public:
     OpenDialog* OpenDialog1;
     // Find and replace in the shown table, over the grid's top-right corner.
     FindBar* FindBar1;
+    // «Сравнение»: the shown table against its backup or its file on disk.
+    QMenu* CompareMenu;
+    CompareCommands* compareCommands = nullptr;
 
     // The status bar and its parts: the table's folder and file, the current
     // cell, rows × columns, «изменено», and the table picked next.
@@ -131,6 +135,8 @@ public:
     QLabel* StatusSize;
     QLabel* StatusModified;
     QLabel* StatusNext;
+    // The legend and count of a comparison, while one runs.
+    QLabel* StatusCompare;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -144,6 +150,7 @@ private:
     void placeStatusBar();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void createFindBar();
+    void createCompare();
     // Brings the caption, the status bar and the Edit menu up to date.
     void refreshState();
     void refreshCellPosition();
