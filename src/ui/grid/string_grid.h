@@ -5,6 +5,7 @@
 
 #include "table/cell_table.h"
 #include "table/table_edits.h"
+#include "ui/grid/frozen_columns.h"
 
 namespace vt::ui {
 
@@ -51,6 +52,12 @@ public:
     // focus: the find bar keeps the focus while it moves the current cell.
     void setCurrentCellMarked(bool marked);
 
+    // Columns 0..count-1 stay in view while the grid scrolls sideways (0:
+    // none); see FrozenColumns.
+    void freezeColumns(int count);
+    int frozenColumns() const { return frozen_.count(); }
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 signals:
     // Typed or pasted text that no cell can hold was refused, and why.
     void inputRefused(const QString& message);
@@ -61,6 +68,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void updateGeometries() override;
 
 private:
     void rememberCurrent();
@@ -82,6 +92,8 @@ private:
     CellDelegate* delegate_;
     QPoint remembered_;  // the current cell before the counts change
     bool currentMarked_ = false;
+    FrozenColumns frozen_;
+    bool placingScrollBars_ = false;
 };
 
 }  // namespace vt::ui

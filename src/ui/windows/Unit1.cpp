@@ -93,6 +93,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
     createStatusBar();
     createFindBar();
     createCompare();
+    createViewMenu();
     FormCreate();
 
     edits_.setListener([this] { refreshState(); });
@@ -295,6 +296,18 @@ void TForm1::createCompare()
     // A docked list takes room from the client area; the grid then fits in
     // what is left.
     connect(compareCommands->panel(), &QDockWidget::visibilityChanged, this, [this] { FormResize(); });
+}
+
+void TForm1::createViewMenu()
+{
+    ViewMenu = new QMenu(QStringLiteral("&Вид"), MainMenu1);
+    ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
+    MainMenu1->insertMenu(N6->menuAction(), ViewMenu);
+    FreezeAction = ViewMenu->addAction(QStringLiteral("Закрепить столбцы до текущего"), this, &TForm1::FreezeClick);
+    FreezeAction->setObjectName(QStringLiteral("FreezeAction"));
+    UnfreezeAction = ViewMenu->addAction(QStringLiteral("Снять закрепление"), this, &TForm1::UnfreezeClick);
+    UnfreezeAction->setObjectName(QStringLiteral("UnfreezeAction"));
+    UnfreezeAction->setEnabled(false);
 }
 
 void TForm1::FormCreate()
@@ -531,6 +544,23 @@ void TForm1::FindAllClick()
         connect(findAllWindow_.get(), &FindAllWindow::matchChosen, this, &TForm1::goToMatch);
     }
     findAllWindow_->showWindow(this);
+}
+
+void TForm1::FreezeClick()
+{
+    const int col = StringGrid1->currentCell().x();
+    if (col == 0) {
+        inputRefused(QStringLiteral("Левее текущего столбца нет столбцов, которые можно закрепить"));
+        return;
+    }
+    StringGrid1->freezeColumns(col);
+    UnfreezeAction->setEnabled(true);
+}
+
+void TForm1::UnfreezeClick()
+{
+    StringGrid1->freezeColumns(0);
+    UnfreezeAction->setEnabled(false);
 }
 
 void TForm1::goToMatch(int item, int row, int col)

@@ -75,6 +75,9 @@ public:
     void TypeItemClick(int item);
     // «Найти во всех таблицах…»: the search window, made on first use.
     void FindAllClick();
+    // «Закрепить столбцы до текущего», «Снять закрепление».
+    void FreezeClick();
+    void UnfreezeClick();
     // Shows the cell of a match found in table `item` (a catalogue index):
     // at once in the shown table, else once that table has been switched to
     // (at once too when the shown one has no unsaved edits).
@@ -126,6 +129,10 @@ public:
     // «Сравнение»: the shown table against its backup or its file on disk.
     QMenu* CompareMenu;
     CompareCommands* compareCommands = nullptr;
+    // «Вид»: frozen columns.
+    QMenu* ViewMenu;
+    QAction* FreezeAction;
+    QAction* UnfreezeAction;
 
     // The status bar and its parts: the table's folder and file, the current
     // cell, rows × columns, «изменено», and the table picked next.
@@ -151,6 +158,7 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void createFindBar();
     void createCompare();
+    void createViewMenu();
     // Brings the caption, the status bar and the Edit menu up to date.
     void refreshState();
     void refreshCellPosition();
