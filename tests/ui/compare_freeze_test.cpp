@@ -163,12 +163,18 @@ void CompareFreezeTest::comparisonFollowsEditsAndSaves()
     QCOMPARE(session.against(), CompareSession::Against::Backup);
     QCOMPARE(session.comparison().differences().size(), std::size_t{1});
 
-    // The same command again ends it; a load ends it too.
+    // The same table loaded again (as after «Да») is compared again.
+    b.openTable("a;1;x;\r\nb;2;y;\r\nc;3;z;\r\nnew;\r\n");
+    QVERIFY(session.active());
+    QCOMPARE(session.comparison().differences().size(), std::size_t{1});
+
+    // The same command again ends it; another table's load ends it too.
     b.form.compareCommands->CompareBackupAction->trigger();
     QVERIFY(!session.active());
     b.form.compareCommands->CompareBackupAction->trigger();
     QVERIFY(session.active());
-    b.openTable(kOriginal);
+    vt::test::writeBytes(b.dir.file("TLaser.txt"), kOriginal);
+    b.form.workspace().open(b.dir.file("TLaser.txt"));
     QVERIFY(!session.active());
     QVERIFY(!background(b, 0, 1).isValid());
 }

@@ -98,7 +98,12 @@ void CompareCommands::tableChanged()
 
 void CompareCommands::tableLoaded()
 {
-    session_.end();
+    // The same table loaded again (as «Да» does after its save) is compared
+    // again; another table ends the comparison.
+    if (session_.active() && pathOf_(session_.against()) == session_.path())
+        runAction([this] { session_.reread(); });
+    else
+        session_.end();
 }
 
 void CompareCommands::tableSaved()

@@ -38,7 +38,8 @@ public:
     // Starts the comparison `against`, or ends it when it is the one running.
     void compareClick(CompareSession::Against against);
 
-    // The shown table changed, was replaced by a load, or was saved.
+    // The shown table changed, was loaded (the same one again keeps the
+    // comparison), or was saved.
     void tableChanged();
     void tableLoaded();
     void tableSaved();
