@@ -1,8 +1,9 @@
 // Comparing the shown table with an earlier version of its file, at its
 // largest: 200,000 rows x 60 columns, with some cells edited and rows
 // inserted and deleted since the earlier version, and again with no
-// identifier column, where rows pair by their whole text. Ends with one
-// `name value` line per figure for scripts.
+// identifier column, where rows pair by their whole text. Then filtering the
+// rows of that table by the texts of two columns. Ends with one `name value`
+// line per figure for scripts.
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 
 #include "table/cell_table.h"
 #include "table/file_text.h"
+#include "table/row_filter.h"
 #include "table/table_comparison.h"
 #include "table/table_reader.h"
 #include "time_recorder.h"
@@ -83,8 +85,23 @@ void BM_CompareWithoutIdentifiers(benchmark::State& state)
     compareOnce(state, false);
 }
 
+// Two columns asked for, one "contains" in either case, one whole cell; the
+// table as loaded, plus the edits above.
+void BM_Filter(benchmark::State& state)
+{
+    const std::string text = makeText(true);
+    vt::CellTable table;
+    editTable(table, text);
+    const vt::RowFilter filter({"ID1", "", "=a"});
+    std::size_t rows = 0;
+    for (auto _ : state)
+        rows = filter.matchingRows(table).size();
+    state.counters["rows"] = static_cast<double>(rows);
+}
+
 BENCHMARK(BM_Compare)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CompareWithoutIdentifiers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -103,5 +120,6 @@ int main(int argc, char** argv)
     std::printf("\n");
     print("compare_200k_rows_s", "BM_Compare");
     print("compare_200k_rows_no_identifiers_s", "BM_CompareWithoutIdentifiers");
+    print("filter_200k_rows_s", "BM_Filter");
     return 0;
 }
