@@ -19,6 +19,7 @@
 
 #include "ui/compare/compare_commands.h"
 #include "ui/compare/differences_panel.h"
+#include "ui/filter/filter_bar.h"
 #include "ui/windows/access_keys.h"
 #include "ui/grid/cell_table_model.h"
 #include "ui/windows/failure.h"
@@ -239,6 +240,7 @@ void TForm1::createStatusBar()
 {
     StatusBar1 = new StatusStrip(centralWidget());
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusFilter = StatusBar1->addPart("StatusFilter");
     StatusCompare = StatusBar1->addPart("StatusCompare");
     StatusCompare->setTextFormat(Qt::RichText);
     StatusNext = StatusBar1->addPart("StatusNext");
@@ -303,6 +305,12 @@ void TForm1::createViewMenu()
     ViewMenu = new QMenu(QStringLiteral("&Вид"), MainMenu1);
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
     MainMenu1->insertMenu(N6->menuAction(), ViewMenu);
+    FilterBar1 = new FilterBar(StringGrid1);
+    ViewMenu->addAction(FilterBar1->toggleAction());
+    ViewMenu->addSeparator();
+    connect(FilterBar1, &FilterBar::shownChanged, this, &TForm1::refreshState);
+    // The bar takes its room above the grid.
+    connect(FilterBar1, &FilterBar::shownOrHidden, this, &TForm1::FormResize);
     FreezeAction = ViewMenu->addAction(QStringLiteral("Закрепить столбцы до текущего"), this, &TForm1::FreezeClick);
     FreezeAction->setObjectName(QStringLiteral("FreezeAction"));
     UnfreezeAction = ViewMenu->addAction(QStringLiteral("Снять закрепление"), this, &TForm1::UnfreezeClick);
@@ -376,15 +384,20 @@ void TForm1::applySizing(int outerWidth, int outerHeight)
 {
     int width = outerWidth - kGridWidthMargin;
     int height = outerHeight - kGridHeightMargin;
+    int top = kGridTop;
+    if (FilterBar1 != nullptr && FilterBar1->isVisible()) {
+        top += FilterBar1->barHeight();
+        height -= FilterBar1->barHeight();
+    }
     // A docked panel takes room from the client area; the grid then ends
     // where the room does, above the status bar.
     const bool docked = compareCommands != nullptr && compareCommands->panel()->isVisible()
         && !compareCommands->panel()->isFloating();
     if (docked) {
         width = std::min(width, centralWidget()->width() - kGridLeft);
-        height = std::min(height, centralWidget()->height() - kGridTop - StatusBar1->lineHeight());
+        height = std::min(height, centralWidget()->height() - top - StatusBar1->lineHeight());
     }
-    StringGrid1->setGeometry(kGridLeft, kGridTop, std::max(0, width), std::max(0, height));
+    StringGrid1->setGeometry(kGridLeft, top, std::max(0, width), std::max(0, height));
 }
 
 void TForm1::Edit1Change()
@@ -506,6 +519,10 @@ void TForm1::refreshState()
                             .arg(table_.RowCount() - table_.FixedRows())
                             .arg(table_.ColCount()));
     StatusModified->setVisible(modified);
+    const CellTableModel* model = StringGrid1->cellModel();
+    StatusFilter->setVisible(model->filtered());
+    if (model->filtered())
+        StatusFilter->setText(shownRowsText(model->rowCount(), table_.RowCount() - table_.FixedRows()));
     const bool waiting = promptShown() && workspace_.ChosenType() != workspace_.CurrentType();
     StatusNext->setText(QStringLiteral("Следующая таблица: %1")
                             .arg(QString::fromStdString(workspace_.ChosenType())));

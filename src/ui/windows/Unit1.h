@@ -22,6 +22,7 @@ class QPushButton;
 namespace vt::ui {
 
 class CompareCommands;
+class FilterBar;
 class GridCommands;
 class FindBar;
 class FindAllWindow;
@@ -129,8 +130,9 @@ public:
     // «Сравнение»: the shown table against its backup or its file on disk.
     QMenu* CompareMenu;
     CompareCommands* compareCommands = nullptr;
-    // «Вид»: frozen columns.
+    // «Вид»: the row filter and frozen columns.
     QMenu* ViewMenu;
+    FilterBar* FilterBar1 = nullptr;
     QAction* FreezeAction;
     QAction* UnfreezeAction;
 
@@ -144,6 +146,8 @@ public:
     QLabel* StatusNext;
     // The legend and count of a comparison, while one runs.
     QLabel* StatusCompare;
+    // «Показано 12 из 3 400 строк», while rows are filtered.
+    QLabel* StatusFilter;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
