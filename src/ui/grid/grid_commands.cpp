@@ -73,7 +73,7 @@ void GridCommands::addRowActions(QMenu* menu) const
     menu->addAction(DeleteRowsAction);
 }
 
-QRect GridCommands::selectedRange() const
+QRect GridCommands::selectedViewRange() const
 {
     QRect range;
     for (const QModelIndex& index : grid_.selectionModel()->selectedIndexes()) {
@@ -87,6 +87,14 @@ QRect GridCommands::selectedRange() const
             range = QRect(current.column(), current.row(), 1, 1);
     }
     return range;
+}
+
+QRect GridCommands::selectedRange() const
+{
+    const QRect range = selectedViewRange();
+    if (range.isNull())
+        return QRect(grid_.currentCell(), QSize(1, 1));
+    return tableRange(range);
 }
 
 int GridCommands::tableRowOf(int viewRow) const
@@ -119,7 +127,7 @@ std::vector<CellChange> GridCommands::fill(const QRect& viewRange, const std::st
 void GridCommands::copy()
 {
     grid_.closeEditorAndStore();
-    const QRect range = selectedRange();
+    const QRect range = selectedViewRange();
     if (range.isNull())
         return;
     const CellTable& table = grid_.table();
@@ -137,17 +145,17 @@ void GridCommands::copy()
 void GridCommands::cut()
 {
     copy();
-    if (selectedRange().isNull())
+    if (selectedViewRange().isNull())
         return;
-    grid_.edits().changeCells(fill(selectedRange(), {}), grid_.table().shape(), "вырезание");
+    grid_.edits().changeCells(fill(selectedViewRange(), {}), grid_.table().shape(), "вырезание");
 }
 
 void GridCommands::clear()
 {
     grid_.closeEditorAndStore();
-    if (selectedRange().isNull())
+    if (selectedViewRange().isNull())
         return;
-    grid_.edits().changeCells(fill(selectedRange(), {}), grid_.table().shape(), "очистка");
+    grid_.edits().changeCells(fill(selectedViewRange(), {}), grid_.table().shape(), "очистка");
 }
 
 void GridCommands::paste()
@@ -169,7 +177,7 @@ void GridCommands::paste()
 
     // Rows count in the rows shown: a filtered view pastes into the rows it
     // shows, one after the other.
-    const QRect selection = selectedRange();
+    const QRect selection = selectedViewRange();
     const QModelIndex current = grid_.currentIndex();
     if (!current.isValid())
         return;
@@ -223,7 +231,7 @@ void GridCommands::insertRow()
 void GridCommands::deleteRows()
 {
     grid_.closeEditorAndStore();
-    const QRect range = selectedRange();
+    const QRect range = selectedViewRange();
     if (range.isNull())
         return;
     const int col = grid_.currentCell().x();

@@ -293,7 +293,7 @@ void TForm1::createCompare()
     });
     CompareMenu = new QMenu(QStringLiteral("&Сравнение"), MainMenu1);
     CompareMenu->setObjectName(QStringLiteral("CompareMenu"));
-    MainMenu1->insertMenu(N6->menuAction(), CompareMenu);
+    MainMenu1->insertMenu(N7->menuAction(), CompareMenu);
     compareCommands->addActions(CompareMenu);
     // A docked list takes room from the client area; the grid then fits in
     // what is left.
@@ -304,7 +304,7 @@ void TForm1::createViewMenu()
 {
     ViewMenu = new QMenu(QStringLiteral("&Вид"), MainMenu1);
     ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
-    MainMenu1->insertMenu(N6->menuAction(), ViewMenu);
+    MainMenu1->insertMenu(N7->menuAction(), ViewMenu);
     FilterBar1 = new FilterBar(StringGrid1);
     ViewMenu->addAction(FilterBar1->toggleAction());
     ViewMenu->addSeparator();
