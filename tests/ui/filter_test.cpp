@@ -2,6 +2,7 @@
 // paste, find, undo and the row commands on the rows shown; a save writes
 // every row.
 
+#include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -142,6 +143,8 @@ void FilterTest::rowCommandsAndUndoWorkOnTheRowsShown()
     f.filter(1, QStringLiteral("laser"));
     vt::ui::StringGrid* grid = f.form.StringGrid1;
     grid->setFocus();
+    // Rows going in and out of a filtered view are told as the model's own.
+    QAbstractItemModelTester tester(grid->cellModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     // Ctrl+- on the first two rows shown takes rows 1 and 3, not row 2.
     grid->selectRange(QRect(0, 1, 1, 3));
@@ -163,6 +166,9 @@ void FilterTest::rowCommandsAndUndoWorkOnTheRowsShown()
     QCOMPARE(grid->currentCell(), QPoint(0, 3));
     f.form.Button1Click();  // and one added at the bottom
     QCOMPARE(f.shown(), (QList<int>{1, 3, 4, 6, 7}));
+    f.form.Button2Click();  // and taken away again
+    QCOMPARE(f.shown(), (QList<int>{1, 3, 4, 6}));
+    f.form.Button1Click();
     // Until the filter changes.
     f.form.FilterBar1->apply();
     QCOMPARE(f.shown(), (QList<int>{1, 4, 6}));
