@@ -90,6 +90,7 @@ void FilterTest::showsTheRowsThatHoldEveryText()
     QCOMPARE(f.shown(), (QList<int>{1, 3, 5}));
     QVERIFY(f.form.StatusFilter->isVisible());
     QCOMPARE(f.status(), QStringLiteral("Показано 3 из 5 строк"));
+    QCOMPARE(vt::ui::shownRowsText(12, 3400), QStringLiteral("Показано 12 из 3\u00A0400 строк"));
 
     f.form.FilterBar1->box(1)->setText(QStringLiteral("=laser"));
     f.form.FilterBar1->apply();

@@ -10,6 +10,7 @@
 #include "table/file_io.h"
 #include "ui/grid/cell_table_model.h"
 #include "ui/grid/string_grid.h"
+#include "ui/windows/number_text.h"
 
 namespace vt::ui {
 
@@ -33,14 +34,6 @@ QString swatch(const QColor& colour)
 
 const QColor CompareSession::kChangedBackground(176, 208, 255);
 const QColor CompareSession::kAddedBackground(184, 236, 184);
-
-QString groupedNumber(long long value)
-{
-    QString digits = QString::number(value < 0 ? -value : value);
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QChar(0x00A0));
-    return value < 0 ? QStringLiteral("-") + digits : digits;
-}
 
 CompareSession::CompareSession(StringGrid& grid, QObject* parent) : QObject(parent), grid_(grid)
 {

@@ -82,7 +82,4 @@ private:
     QTimer refreshTimer_;
 };
 
-// "3 400": thousands set apart by a no-break space.
-QString groupedNumber(long long value);
-
 }  // namespace vt::ui
