@@ -79,7 +79,8 @@ StringGrid::StringGrid(TableEdits& edits, QWidget* parent)
       table_(edits.table()),
       model_(new CellTableModel(edits, this)),
       header_(new HeaderRow(this)),
-      delegate_(new CellDelegate(this))
+      delegate_(new CellDelegate(this)),
+      frozen_(*this, [this](int col) { return sectionSizeFor(table_.ColWidths(col), header_->maximumSectionSize()); })
 {
     auto* style = new GridStyle;
     style->setParent(this);
@@ -124,6 +125,10 @@ StringGrid::StringGrid(TableEdits& edits, QWidget* parent)
     connect(delegate_, &CellDelegate::editorCreated, this, &StringGrid::connectEditor);
     // Closing the editor, however it happens, ends the editing of its cell.
     connect(delegate_, &CellDelegate::editorDestroyed, this, [this] { edits_.finishTyping(); });
+
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { frozen_.columnsChanged(true); });
+    connect(model_, &QAbstractItemModel::columnsInserted, this, [this] { frozen_.columnsChanged(false); });
+    connect(model_, &QAbstractItemModel::columnsRemoved, this, [this] { frozen_.columnsChanged(false); });
 
     showHeaderRow();
     applyWidths();
@@ -225,6 +230,15 @@ void StringGrid::restorePlace()
 QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex current = currentIndex();
+    // Left and right go to the next column over the frozen border, also to
+    // one scrolled out of view, which then comes back into view.
+    if (frozen_.active() && current.isValid() && frozen_.scrolled() > 0 && !(modifiers & Qt::ControlModifier)) {
+        const int col = current.column();
+        if (action == MoveLeft && col == frozen_.count() + frozen_.scrolled())
+            return current.siblingAtColumn(col - 1);
+        if (action == MoveRight && col == frozen_.count() - 1)
+            return current.siblingAtColumn(col + 1);
+    }
     if (!(modifiers & Qt::ControlModifier) || !current.isValid())
         return QTableView::moveCursor(action, modifiers);
     switch (action) {
@@ -283,6 +297,10 @@ void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
 void StringGrid::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
+    if (frozen_.active()) {
+        QPainter painter(viewport());
+        frozen_.paintBorder(painter);
+    }
     if (!currentMarked_ || hasFocus())
         return;
     const QRect cell = visualRect(currentIndex());
@@ -516,6 +534,45 @@ void StringGrid::editorLeave(bool forward)
     closeEditorAndStore();
     setFocus(Qt::TabFocusReason);
     QTableView::focusNextPrevChild(forward);
+}
+
+void StringGrid::freezeColumns(int count)
+{
+    frozen_.freeze(count);
+    updateGeometries();
+    // Once the view has laid out the columns shown again.
+    QMetaObject::invokeMethod(this, [this] { scrollTo(currentIndex()); }, Qt::QueuedConnection);
+}
+
+void StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!frozen_.active() || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    // Sideways the frozen columns scroll by hiding columns; up and down as
+    // ever, through a frozen cell of the row, which needs no sideways move.
+    frozen_.bringIntoView(index.column());
+    QTableView::scrollTo(index.siblingAtColumn(0), hint == PositionAtCenter ? EnsureVisible : hint);
+}
+
+void StringGrid::scrollContentsBy(int dx, int dy)
+{
+    if (frozen_.active() && dx != 0) {
+        // The view's own placing of its scroll bar counts in other units.
+        if (!placingScrollBars_)
+            frozen_.scrollTo(horizontalScrollBar()->value());
+        dx = 0;
+    }
+    QTableView::scrollContentsBy(dx, dy);
+}
+
+void StringGrid::updateGeometries()
+{
+    placingScrollBars_ = true;
+    QTableView::updateGeometries();
+    placingScrollBars_ = false;
+    frozen_.placeScrollBar();
 }
 
 }  // namespace vt::ui

@@ -5,6 +5,7 @@
 
 #include "table/cell_table.h"
 #include "table/table_edits.h"
+#include "ui/grid/frozen_columns.h"
 
 namespace vt::ui {
 
@@ -54,6 +55,12 @@ public:
     // they were before the last load, brought within the table as it is now.
     void restorePlace();
 
+    // Columns 0..count-1 stay in view while the grid scrolls sideways (0:
+    // none); see FrozenColumns.
+    void freezeColumns(int count);
+    int frozenColumns() const { return frozen_.count(); }
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 signals:
     // Typed or pasted text that no cell can hold was refused, and why.
     void inputRefused(const QString& message);
@@ -61,6 +68,7 @@ signals:
 protected:
     // Ctrl+arrows go to the first or last row or column; with Shift they
     // extend the selection there, as Ctrl+Shift+Home and Ctrl+Shift+End do.
+    // Left and right cross the border of frozen columns.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
@@ -69,6 +77,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
     // Both keep selectionStart_ on the cell the selection grows from.
     void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
@@ -114,6 +124,8 @@ private:
     // selection (selectionCommand).
     QItemSelectionModel::SelectionFlags placing_ = QItemSelectionModel::ClearAndSelect;
     bool currentMarked_ = false;
+    FrozenColumns frozen_;
+    bool placingScrollBars_ = false;
 };
 
 }  // namespace vt::ui
