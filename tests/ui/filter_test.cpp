@@ -80,6 +80,8 @@ private slots:
     void editsPasteAndFindWorkOnTheRowsShown();
     void rowCommandsAndUndoWorkOnTheRowsShown();
     void savingWritesEveryRowAndClearingKeepsTheCell();
+    void goingToAHiddenRowShowsEveryRow();
+    void aPasteThatGrowsRowsAndColumnsKeepsTheFilter();
 };
 
 void FilterTest::showsTheRowsThatHoldEveryText()
@@ -198,6 +200,67 @@ void FilterTest::savingWritesEveryRowAndClearingKeepsTheCell()
     f.openTable(kTable);
     QCOMPARE(f.shown().size(), 5);
     QVERIFY(f.form.FilterBar1->box(1)->text().isEmpty());
+}
+
+void FilterTest::goingToAHiddenRowShowsEveryRow()
+{
+    // «Перейти к строке», a difference (F7, the panel) and a match of the
+    // search of all tables go to a cell through revealCell: a row the filter
+    // hides ends the filter, with a word in the status bar, and is gone to.
+    Filtered f;
+    vt::ui::StringGrid* grid = f.form.StringGrid1;
+    f.filter(1, QStringLiteral("laser"));
+    grid->revealCell(1, 3);  // shown: the filter stays
+    QCOMPARE(f.shown(), (QList<int>{1, 3, 5}));
+    QCOMPARE(grid->currentCell(), QPoint(1, 3));
+
+    grid->revealCell(1, 4);
+    QCOMPARE(f.shown(), (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(grid->currentCell(), QPoint(1, 4));
+    QVERIFY(!f.form.FilterBar1->isVisible());
+    QVERIFY(!f.form.FilterBar1->toggleAction()->isChecked());
+    QVERIFY(f.form.FilterBar1->box(1)->text().isEmpty());
+    QVERIFY(!f.form.StatusFilter->isVisible());
+    QCOMPARE(f.form.findChild<QLabel*>(QStringLiteral("StatusMessage"))->text(),
+             QStringLiteral("Фильтр снят: строка 4 была им скрыта"));
+
+    // A filter that shows no row, or a delete of every row shown, is no
+    // going to a hidden row: the filter stays.
+    f.filter(1, QStringLiteral("nothing"));
+    QCOMPARE(f.shown(), QList<int>());
+    QVERIFY(f.form.FilterBar1->isVisible());
+    f.form.FilterBar1->box(1)->setText(QStringLiteral("gun"));
+    f.form.FilterBar1->apply();
+    grid->selectRange(QRect(0, 2, 1, 3));
+    f.form.gridCommands->DeleteRowsAction->trigger();
+    QCOMPARE(f.shown(), QList<int>());
+    QVERIFY(f.form.FilterBar1->isVisible());
+}
+
+void FilterTest::aPasteThatGrowsRowsAndColumnsKeepsTheFilter()
+{
+    Filtered f;
+    vt::ui::StringGrid* grid = f.form.StringGrid1;
+    f.filter(1, QStringLiteral("laser"));
+    QAbstractItemModelTester tester(grid->cellModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Two lines of three cells at the last row shown, second column: one
+    // row and one column more.
+    grid->goToCell(1, 5);
+    QApplication::clipboard()->setText(QStringLiteral("a\tb\nc\td\n"));
+    f.form.gridCommands->paste();
+    QCOMPARE(f.form.table().ColCount(), 3);
+    QCOMPARE(f.cell(2, 6), std::string("d"));
+    QCOMPARE(f.shown(), (QList<int>{1, 3, 5, 6}));
+    QVERIFY(f.form.FilterBar1->isVisible());
+    QCOMPARE(f.form.FilterBar1->box(1)->text(), QStringLiteral("laser"));
+    QCOMPARE(f.status(), QStringLiteral("Показано 4 из 6 строк"));
+    QCOMPARE(grid->currentCell(), QPoint(1, 5));
+
+    // Its undo takes both away again, the filter still on.
+    f.form.UndoClick();
+    QCOMPARE(f.form.table().ColCount(), 2);
+    QCOMPARE(f.shown(), (QList<int>{1, 3, 5}));
+    QCOMPARE(f.status(), QStringLiteral("Показано 3 из 5 строк"));
 }
 
 QTEST_MAIN(FilterTest)

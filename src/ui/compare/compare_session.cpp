@@ -167,7 +167,7 @@ void CompareSession::goTo(int index)
         return;
     current_ = index;
     const TableDifference& difference = comparison_.differences()[static_cast<std::size_t>(index)];
-    grid_.goToCell(difference.col, difference.row);
+    grid_.revealCell(difference.col, difference.row);
     emit changed();
 }
 

@@ -58,6 +58,7 @@ FilterBar::FilterBar(StringGrid* grid)
     connect(header, &QHeaderView::geometriesChanged, this, &FilterBar::placeBoxes);
     connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &FilterBar::placeBoxes);
     connect(grid_->cellModel(), &CellTableModel::shownRowsDropped, this, &FilterBar::dropped);
+    connect(grid_, &StringGrid::rowFilteredOut, this, &FilterBar::rowWanted);
     grid_->installEventFilter(this);
 }
 
@@ -105,6 +106,12 @@ void FilterBar::closeBar()
     hide();
     emit shownOrHidden();
     grid_->setFocus();
+}
+
+void FilterBar::rowWanted(int row)
+{
+    closeBar();
+    emit message(QStringLiteral("Фильтр снят: строка %1 была им скрыта").arg(row));
 }
 
 void FilterBar::dropped()

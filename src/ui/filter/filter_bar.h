@@ -43,12 +43,17 @@ signals:
     void shownChanged();
     // The bar was shown or hidden: the grid makes room for it.
     void shownOrHidden();
+    // For the status bar: the filter was ended to show a row it hid.
+    void message(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeBoxes();
+    // A command went to table row `row`, which the filter hid: every row is
+    // shown again, and the status bar says why.
+    void rowWanted(int row);
     // Shows every row again and empties the boxes, after a load.
     void dropped();
 

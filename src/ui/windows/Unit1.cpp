@@ -310,6 +310,8 @@ void TForm1::createViewMenu()
     ViewMenu->addAction(FilterBar1->toggleAction());
     ViewMenu->addSeparator();
     connect(FilterBar1, &FilterBar::shownChanged, this, &TForm1::refreshState);
+    connect(FilterBar1, &FilterBar::message, this,
+            [this](const QString& text) { StatusBar1->showMessage(text, kRefusalShownMs); });
     // The bar takes its room above the grid.
     connect(FilterBar1, &FilterBar::shownOrHidden, this, &TForm1::FormResize);
     FreezeAction = ViewMenu->addAction(QStringLiteral("Закрепить столбцы до текущего"), this, &TForm1::FreezeClick);
@@ -612,7 +614,7 @@ void TForm1::goToMatch(int item, int row, int col)
 
 void TForm1::showMatchCell(int col, int row)
 {
-    StringGrid1->goToCell(col, row);
+    StringGrid1->revealCell(col, row);
     StringGrid1->setFocus();
     raise();
     activateWindow();
