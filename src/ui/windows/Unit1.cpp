@@ -112,7 +112,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
 TForm1::~TForm1()
 {
     // The comparison marks cells through the grid's model, which observes
-    // the table; they go before the table does.
+    // the table; they go before the table does. Its panel goes first: hidden
+    // as the window closes, it would resize the client area of a window
+    // already half gone.
+    delete compareCommands->panel();
     delete compareCommands;
     delete StringGrid1;
 }
