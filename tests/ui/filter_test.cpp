@@ -82,6 +82,7 @@ private slots:
     void savingWritesEveryRowAndClearingKeepsTheCell();
     void goingToAHiddenRowShowsEveryRow();
     void aPasteThatGrowsRowsAndColumnsKeepsTheFilter();
+    void tabReachesTheBoxesOfColumnsOutOfView();
 };
 
 void FilterTest::showsTheRowsThatHoldEveryText()
@@ -261,6 +262,35 @@ void FilterTest::aPasteThatGrowsRowsAndColumnsKeepsTheFilter()
     QCOMPARE(f.form.table().ColCount(), 2);
     QCOMPARE(f.shown(), (QList<int>{1, 3, 5}));
     QCOMPARE(f.status(), QStringLiteral("Показано 3 из 5 строк"));
+}
+
+void FilterTest::tabReachesTheBoxesOfColumnsOutOfView()
+{
+    // 40 columns, far more than the window shows: Tab from the first box
+    // goes through every box, the grid scrolling each one's column into view,
+    // and not on into the grid to type over a cell.
+    FormBench b;
+    b.show();
+    std::string text;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 40; ++col)
+            text += "r" + std::to_string(row) + "c" + std::to_string(col) + ";";
+        text += "\r\n";
+    }
+    b.openTable(text);
+    vt::ui::FilterBar* bar = b.form.FilterBar1;
+    bar->toggleAction()->trigger();
+    QCOMPARE(QApplication::focusWidget(), bar->box(0));
+    for (int col = 1; col < 40; ++col) {
+        vt::test::pressKey(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), bar->box(col));
+        const QRect place = bar->box(col)->geometry();
+        QVERIFY2(place.left() >= 0 && place.right() < bar->width(), qPrintable(QString::number(col)));
+    }
+    vt::test::typeText(QStringLiteral("r2c39"));
+    bar->apply();
+    QCOMPARE(b.form.StringGrid1->cellModel()->rowCount(), 1);
+    QCOMPARE(b.form.table().Cells(0, 3), std::string_view("r2c0"));
 }
 
 QTEST_MAIN(FilterTest)

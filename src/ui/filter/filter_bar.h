@@ -51,6 +51,8 @@ protected:
 
 private:
     void placeBoxes();
+    // The box under column `col` has the focus: its column comes into view.
+    void bringIntoView(int col);
     // A command went to table row `row`, which the filter hid: every row is
     // shown again, and the status bar says why.
     void rowWanted(int row);
