@@ -290,6 +290,9 @@ void FilterTest::tabReachesTheBoxesOfColumnsOutOfView()
     vt::test::typeText(QStringLiteral("r2c39"));
     bar->apply();
     QCOMPARE(b.form.StringGrid1->cellModel()->rowCount(), 1);
+    // The box typed in stays in view as the filter follows it.
+    QCOMPARE(QApplication::focusWidget(), bar->box(39));
+    QVERIFY(bar->box(39)->geometry().left() >= 0);
     QCOMPARE(b.form.table().Cells(0, 3), std::string_view("r2c0"));
 }
 

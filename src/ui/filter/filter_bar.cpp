@@ -160,6 +160,11 @@ void FilterBar::apply()
         row = model->tableRow(std::min(low, shown - 1));
     }
     grid_->goToCell(current.x(), row);
+    // The grid scrolled to the current cell; the box being typed in stays
+    // in view.
+    const auto typing = std::find_if(boxes_.begin(), boxes_.end(), [](QLineEdit* line) { return line->hasFocus(); });
+    if (typing != boxes_.end())
+        bringIntoView(static_cast<int>(typing - boxes_.begin()));
     emit shownChanged();
 }
 
