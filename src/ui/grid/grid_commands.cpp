@@ -261,7 +261,7 @@ void GridCommands::goToRow()
                                          QStringLiteral("Номер строки (%1–%2):").arg(first).arg(last),
                                          grid_.currentCell().y(), first, last, 1, &ok);
     if (ok)
-        grid_.goToCell(grid_.currentCell().x(), row);
+        grid_.revealCell(grid_.currentCell().x(), row);
 }
 
 void GridCommands::showContextMenu(const QPoint& at)

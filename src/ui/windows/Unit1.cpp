@@ -112,7 +112,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
 TForm1::~TForm1()
 {
     // The comparison marks cells through the grid's model, which observes
-    // the table; they go before the table does.
+    // the table; they go before the table does. Its panel goes first: hidden
+    // as the window closes, it would resize the client area of a window
+    // already half gone.
+    delete compareCommands->panel();
     delete compareCommands;
     delete StringGrid1;
 }
@@ -310,6 +313,8 @@ void TForm1::createViewMenu()
     ViewMenu->addAction(FilterBar1->toggleAction());
     ViewMenu->addSeparator();
     connect(FilterBar1, &FilterBar::shownChanged, this, &TForm1::refreshState);
+    connect(FilterBar1, &FilterBar::message, this,
+            [this](const QString& text) { StatusBar1->showMessage(text, kRefusalShownMs); });
     // The bar takes its room above the grid.
     connect(FilterBar1, &FilterBar::shownOrHidden, this, &TForm1::FormResize);
     FreezeAction = ViewMenu->addAction(QStringLiteral("Закрепить столбцы до текущего"), this, &TForm1::FreezeClick);
@@ -612,7 +617,7 @@ void TForm1::goToMatch(int item, int row, int col)
 
 void TForm1::showMatchCell(int col, int row)
 {
-    StringGrid1->goToCell(col, row);
+    StringGrid1->revealCell(col, row);
     StringGrid1->setFocus();
     raise();
     activateWindow();
