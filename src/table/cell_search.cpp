@@ -108,15 +108,15 @@ std::optional<std::string> replaceInCell(std::string_view cell, const CellMatche
     return result;
 }
 
-std::vector<CellChange> planReplaceAll(const CellTable& table, const CellMatcher& matcher,
+CellWrites planReplaceAll(const CellTable& table, const CellMatcher& matcher,
                                        std::string_view replacement)
 {
     checkReplacement(replacement);
-    std::vector<CellChange> changes;
+    CellWrites changes;
     forEachMatchingCell(table, matcher, [&](CellPos pos, std::string_view text) {
         std::optional<std::string> replaced = replaceInCell(text, matcher, replacement);
         if (replaced && *replaced != text)
-            changes.push_back({pos.col, pos.row, std::string(text), std::move(*replaced)});
+            changes.add(pos.col, pos.row, *replaced);
         return true;
     });
     return changes;

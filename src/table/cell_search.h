@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "table/cell_change.h"
+#include "table/cell_writes.h"
 #include "table/cell_matcher.h"
 
 namespace vt {
@@ -54,10 +54,10 @@ void checkReplacement(std::string_view replacement);
 std::optional<std::string> replaceInCell(std::string_view cell, const CellMatcher& matcher,
                                          std::string_view replacement);
 
-// Every cell that replacing all would change, in order, with its text before
-// and after. Cells whose text would stay the same are left out. Throws as
+// Every cell that replacing all would change, in order, with its new text.
+// Cells whose text would stay the same are left out. Throws as
 // checkReplacement.
-std::vector<CellChange> planReplaceAll(const CellTable& table, const CellMatcher& matcher,
+CellWrites planReplaceAll(const CellTable& table, const CellMatcher& matcher,
                                        std::string_view replacement);
 
 }  // namespace vt

@@ -13,8 +13,18 @@ void CellTable::SetCells(int col, int row, std::string_view text)
     if (col < 0 || row < 0 || (text.empty() && Cells(col, row).empty()))
         return;
     rows_.setCell(col, row, text);
-    if (notifying())
+    if (!notifying())
+        return;
+    if (writesDepth_ == 0) {
         observer_->cellChanged(col, row);
+    } else if (written_.empty()) {
+        written_ = {col, row, col, row};
+    } else {
+        written_.left = std::min(written_.left, col);
+        written_.top = std::min(written_.top, row);
+        written_.right = std::max(written_.right, col);
+        written_.bottom = std::max(written_.bottom, row);
+    }
 }
 
 void CellTable::appendRowText(int row, std::string& out) const
@@ -212,6 +222,21 @@ CellTable::Batch::~Batch()
 {
     if (--table_.batchDepth_ == 0 && table_.observer_ != nullptr)
         table_.observer_->tableReset(table_.summary_);
+}
+
+CellTable::Writes::Writes(CellTable& table) : table_(table)
+{
+    if (table_.writesDepth_++ == 0)
+        table_.written_ = Area{};
+}
+
+CellTable::Writes::~Writes()
+{
+    if (--table_.writesDepth_ > 0)
+        return;
+    const Area area = std::exchange(table_.written_, Area{});
+    if (!area.empty() && table_.notifying())
+        table_.observer_->cellsChanged(area.left, area.top, area.right, area.bottom);
 }
 
 }  // namespace vt

@@ -39,6 +39,14 @@ public:
     virtual void shapeAboutToChange(const Shape& /*from*/, const Shape& /*to*/) {}
     virtual void shapeChanged(const Shape& /*from*/, const Shape& /*to*/) {}
     virtual void cellChanged(int /*col*/, int /*row*/) {}
+    // Cells written together (see CellTable::Writes), told once: every one
+    // lies in columns left..right and rows top..bottom.
+    virtual void cellsChanged(int left, int top, int right, int bottom)
+    {
+        for (int row = top; row <= bottom; ++row)
+            for (int col = left; col <= right; ++col)
+                cellChanged(col, row);
+    }
     virtual void widthsChanged() {}
     // Around `count` rows going in at table row `row`, which moves down with
     // every row below it; RowCount grows by `count` between the two.
@@ -159,7 +167,29 @@ public:
         CellTable& table_;
     };
 
+    // Groups cell writes into one notification: while one is open, written
+    // cells are only gathered, and the outermost ends with cellsChanged for
+    // the area they span. A view then repaints once, not once a cell.
+    class Writes {
+    public:
+        explicit Writes(CellTable& table);
+        ~Writes();
+        Writes(const Writes&) = delete;
+        Writes& operator=(const Writes&) = delete;
+
+    private:
+        CellTable& table_;
+    };
+
 private:
+    struct Area {
+        int left = 0;
+        int top = 0;
+        int right = -1;
+        int bottom = -1;
+        bool empty() const { return right < left; }
+    };
+
     bool notifying() const { return observer_ != nullptr && batchDepth_ == 0; }
     void changeShape(const Shape& to);
     // Sets RowCount without the header rows' rule: around a removal of every
@@ -175,6 +205,8 @@ private:
     TableObserver* observer_ = nullptr;
     int batchDepth_ = 0;
     ResetSummary summary_;
+    int writesDepth_ = 0;
+    Area written_;
 };
 
 }  // namespace vt

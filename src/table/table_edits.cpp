@@ -49,37 +49,41 @@ private:
 };
 
 // Cells written together; the counts grow before them and shrink after them.
+// Both texts of every cell are kept packed, the old ones for undo, the new
+// ones for redo.
 class BlockStep : public EditStep {
 public:
-    BlockStep(std::vector<CellChange> changes, const Shape& before, const Shape& after,
+    BlockStep(CellWrites after, PackedTexts before, const Shape& shapeBefore, const Shape& shapeAfter,
               std::string description)
-        : changes_(std::move(changes)), before_(before), after_(after), description_(std::move(description))
+        : after_(std::move(after)), before_(std::move(before)), shapeBefore_(shapeBefore),
+          shapeAfter_(shapeAfter), description_(std::move(description))
     {
-        size_ = sizeof(*this) + description_.size();
-        for (const CellChange& change : changes_)
-            size_ += sizeof(change) + change.oldText.size() + change.newText.size();
+        after_.shrink();
+        before_.shrink();
     }
     void undo(CellWriter& writer) override
     {
-        for (auto it = changes_.rbegin(); it != changes_.rend(); ++it)
-            writer.writeCell(it->col, it->row, it->oldText);
-        writer.writeShape(before_);
+        PackedTexts::Reader before(before_);
+        after_.forEach([&](int col, int row, std::string_view) { writer.writeCell(col, row, before.next()); });
+        writer.writeShape(shapeBefore_);
     }
     void redo(CellWriter& writer) override
     {
-        writer.writeShape(after_);
-        for (const CellChange& change : changes_)
-            writer.writeCell(change.col, change.row, change.newText);
+        writer.writeShape(shapeAfter_);
+        after_.forEach([&](int col, int row, std::string_view text) { writer.writeCell(col, row, text); });
     }
     std::string description() const override { return description_; }
-    std::size_t size() const override { return size_; }
+    std::size_t size() const override
+    {
+        return sizeof(*this) + description_.size() + after_.bytes() + before_.bytes();
+    }
 
 private:
-    std::vector<CellChange> changes_;
-    Shape before_;
-    Shape after_;
+    CellWrites after_;
+    PackedTexts before_;
+    Shape shapeBefore_;
+    Shape shapeAfter_;
     std::string description_;
-    std::size_t size_ = 0;
 };
 
 std::string rowsName(int row, int count)
@@ -226,28 +230,47 @@ void TableEdits::setRowCount(int rowCount)
 
 void TableEdits::changeCells(std::vector<CellChange> changes, const Shape& shape, std::string description)
 {
+    CellWrites writes;
+    for (const CellChange& change : changes)
+        writes.add(change.col, change.row, change.newText);
+    changeCells(writes, shape, std::move(description));
+}
+
+void TableEdits::changeCells(const CellWrites& writes, const Shape& shape, std::string description)
+{
     finishTyping();
-    const Shape before = table_.shape();
-    std::erase_if(changes, [this](CellChange& change) {
-        change.oldText = std::string(table_.Cells(change.col, change.row));
-        return change.oldText == change.newText;
+    const Shape shapeBefore = table_.shape();
+    CellWrites changed;
+    PackedTexts before;
+    writes.forEach([&](int col, int row, std::string_view text) {
+        const std::string_view now = table_.Cells(col, row);
+        if (now == text)
+            return;
+        changed.add(col, row, text);
+        before.add(now);
     });
-    if (changes.empty() && shape == before)
+    if (changed.empty() && shape == shapeBefore)
         return;
-    auto step = std::make_unique<BlockStep>(std::move(changes), before, shape, std::move(description));
-    step->redo(*this);
+    auto step = std::make_unique<BlockStep>(std::move(changed), std::move(before), shapeBefore, shape,
+                                            std::move(description));
+    {
+        CellTable::Writes group(table_);
+        step->redo(*this);
+    }
     history_.push(std::move(step));
 }
 
 void TableEdits::undo()
 {
     finishTyping();
+    CellTable::Writes group(table_);
     history_.undo(*this);
 }
 
 void TableEdits::redo()
 {
     finishTyping();
+    CellTable::Writes group(table_);
     history_.redo(*this);
 }
 

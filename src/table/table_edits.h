@@ -8,6 +8,7 @@
 
 #include "table/cell_change.h"
 #include "table/cell_table.h"
+#include "table/cell_writes.h"
 #include "table/change_marks.h"
 #include "table/edit_history.h"
 
@@ -56,6 +57,7 @@ public:
     void setRowCount(int rowCount);
     // Several cells at once, with the table's counts grown to `shape` first
     // (paste, cut, clear, replace all). Cells whose text stays are left out.
+    void changeCells(const CellWrites& writes, const Shape& shape, std::string description);
     void changeCells(std::vector<CellChange> changes, const Shape& shape, std::string description);
     // Empty rows put in at `row`, and data rows taken out, anywhere in the
     // table; `row` is brought within the data rows.

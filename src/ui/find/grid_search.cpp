@@ -125,8 +125,7 @@ SearchOutcome replaceAllInGrid(StringGrid& grid, const SearchQuery& query, const
         return outcome;
 
     vt::CellTable& table = grid.table();
-    std::vector<vt::CellChange> changes =
-        vt::planReplaceAll(table, replacing->matcher, replacing->replacement);
+    const vt::CellWrites changes = vt::planReplaceAll(table, replacing->matcher, replacing->replacement);
     if (changes.empty()) {
         // Cells that match but would read the same (a replacement equal to
         // the query, in another letter case) are no change.
@@ -136,8 +135,8 @@ SearchOutcome replaceAllInGrid(StringGrid& grid, const SearchQuery& query, const
         outcome.message = matches ? QStringLiteral("Замена не меняет ни одной ячейки.") : notFound(query);
         return outcome;
     }
-    const std::size_t count = changes.size();
-    grid.edits().changeCells(std::move(changes), table.shape(),
+    const std::size_t count = changes.count();
+    grid.edits().changeCells(changes, table.shape(),
                              "замена всех (" + std::to_string(count) + ")");
     outcome.message = QStringLiteral("Заменено ячеек: %1.").arg(count);
     return outcome;

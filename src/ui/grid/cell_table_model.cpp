@@ -165,6 +165,20 @@ void CellTableModel::cellChanged(int col, int row)
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole, Qt::BackgroundRole});
 }
 
+void CellTableModel::cellsChanged(int left, int top, int right, int bottom)
+{
+    right = std::min(right, table_.ColCount() - 1);
+    bottom = std::min(bottom, table_.RowCount() - 1);
+    if (left > right || top > bottom)
+        return;  // hidden cells show nothing
+    if (top < table_.FixedRows())
+        emit headerDataChanged(Qt::Horizontal, left, right);
+    top = std::max(top, table_.FixedRows());
+    if (top <= bottom)
+        emit dataChanged(indexOfCell(left, top), indexOfCell(right, bottom),
+                         {Qt::DisplayRole, Qt::EditRole, Qt::BackgroundRole});
+}
+
 void CellTableModel::rowsAboutToBeInserted(int row, int count)
 {
     const int first = row - table_.FixedRows();

@@ -11,7 +11,7 @@
 #include <QInputDialog>
 #include <QMenu>
 
-#include "table/cell_change.h"
+#include "table/cell_writes.h"
 #include "table/table_edits.h"
 #include "ui/grid/cell_input.h"
 #include "ui/grid/cell_table_model.h"
@@ -26,13 +26,37 @@ namespace {
 
 // Every cell of the range set to the same text (a clear, or one value pasted
 // over a larger selection).
-std::vector<CellChange> fill(const QRect& range, const std::string& text)
+CellWrites fill(const QRect& range, std::string_view text)
 {
-    std::vector<CellChange> changes;
+    CellWrites writes;
     for (int row = range.top(); row <= range.bottom(); ++row)
         for (int col = range.left(); col <= range.right(); ++col)
-            changes.push_back({col, row, {}, text});
-    return changes;
+            writes.add(col, row, text);
+    return writes;
+}
+
+// Why the clipboard's text cannot be pasted; empty when it can. Its cells
+// are checked one by one only when the text holds a character that no cell
+// can, to name it as typing it would.
+QString pasteRefusal(const QString& text, const std::optional<ByteBlock>& block)
+{
+    if (!block) {
+        for (const QStringList& row : textToBlock(text)) {
+            for (const QString& cell : row) {
+                if (QString refusal = cellRefusal(cell); !refusal.isEmpty())
+                    return refusal;
+            }
+        }
+        return {};
+    }
+    for (int row = 0; row < block->height(); ++row) {
+        for (int col = 0; col < block->width(); ++col) {
+            const std::string_view cell = block->cell(col, row);
+            if (cell.find_first_of(";\r\n") != std::string_view::npos)
+                return cellRefusal(decodeCp1251(cell));
+        }
+    }
+    return {};
 }
 
 }  // namespace
@@ -92,9 +116,10 @@ QRect GridCommands::selectedRange() const
 {
     const CellTableModel* model = grid_.cellModel();
     QRect range;
-    for (const QModelIndex& index : grid_.selectionModel()->selectedIndexes()) {
-        const QRect cell(index.column(), model->tableRow(index.row()), 1, 1);
-        range = range.isNull() ? cell : range.united(cell);
+    for (const QItemSelectionRange& part : grid_.selectionModel()->selection()) {
+        const QRect cells(QPoint(part.left(), model->tableRow(part.top())),
+                          QPoint(part.right(), model->tableRow(part.bottom())));
+        range = range.isNull() ? cells : range.united(cells);
     }
     if (range.isNull()) {
         const QPoint current = grid_.currentCell();
@@ -108,14 +133,16 @@ void GridCommands::copy()
     grid_.closeEditorAndStore();
     const QRect range = selectedRange();
     const CellTable& table = grid_.table();
-    CellBlock block;
+    std::string text;
     for (int row = range.top(); row <= range.bottom(); ++row) {
-        QStringList cells;
-        for (int col = range.left(); col <= range.right(); ++col)
-            cells.append(decodeCp1251(table.Cells(col, row)));
-        block.append(cells);
+        for (int col = range.left(); col <= range.right(); ++col) {
+            if (col > range.left())
+                text.push_back('\t');
+            appendClipboardCell(table.Cells(col, row), text);
+        }
+        text.push_back('\n');
     }
-    QGuiApplication::clipboard()->setText(blockToText(block));
+    QGuiApplication::clipboard()->setText(decodeCp1251(text));
 }
 
 void GridCommands::cut()
@@ -134,33 +161,35 @@ void GridCommands::clear()
 void GridCommands::paste()
 {
     grid_.closeEditorAndStore();
-    const CellBlock block = textToBlock(QGuiApplication::clipboard()->text());
-    if (block.isEmpty())
-        return;
-    // The whole block is refused when any of its cells could not be kept.
-    for (const QStringList& row : block) {
-        for (const QString& cell : row) {
-            const QString refusal = cellRefusal(cell);
-            if (!refusal.isEmpty()) {
-                emit refused(QStringLiteral("Вставка отменена. ") + refusal);
-                return;
-            }
-        }
+    const QString text = QGuiApplication::clipboard()->text();
+    std::optional<ByteBlock> block;
+    {
+        std::string bytes;
+        if (encodeCp1251Into(text, bytes))
+            block.emplace(bytes);
     }
+    // The whole block is refused when any of its cells could not be kept.
+    if (const QString refusal = pasteRefusal(text, block); !refusal.isEmpty()) {
+        emit refused(QStringLiteral("Вставка отменена. ") + refusal);
+        return;
+    }
+    if (!block || block->empty())
+        return;
 
     const QRect selection = selectedRange();
     const QPoint origin = grid_.currentCell();
-    std::vector<CellChange> changes;
+    CellWrites changes;
     QRect target;
-    if (block.size() == 1 && block.front().size() == 1 && selection.width() * selection.height() > 1) {
+    if (block->height() == 1 && block->width() == 1
+        && static_cast<long long>(selection.width()) * selection.height() > 1) {
         // One value over a larger selection fills it, as spreadsheets do.
         target = selection;
-        changes = fill(target, *encodeCp1251(block.front().front()));
+        changes = fill(target, block->cell(0, 0));
     } else {
-        target = QRect(origin, QSize(static_cast<int>(block.front().size()), static_cast<int>(block.size())));
-        for (int r = 0; r < block.size(); ++r)
-            for (int c = 0; c < block[r].size(); ++c)
-                changes.push_back({origin.x() + c, origin.y() + r, {}, *encodeCp1251(block[r][c])});
+        target = QRect(origin, QSize(block->width(), block->height()));
+        for (int r = 0; r < block->height(); ++r)
+            for (int c = 0; c < block->width(); ++c)
+                changes.add(origin.x() + c, origin.y() + r, block->cell(c, r));
     }
 
     // The table grows to take the whole block; new columns are numbered in
@@ -172,10 +201,10 @@ void GridCommands::paste()
     if (shape.fixedRows > 0) {
         for (int col = table.ColCount(); col < shape.colCount; ++col) {
             if (table.Cells(col, 0).empty())
-                changes.push_back({col, 0, {}, std::to_string(col)});
+                changes.add(col, 0, std::to_string(col));
         }
     }
-    grid_.edits().changeCells(std::move(changes), shape, "вставка");
+    grid_.edits().changeCells(changes, shape, "вставка");
     grid_.selectRange(target);
 }
 
