@@ -12,6 +12,8 @@
 #include <QClipboard>
 #include <QWidget>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -211,6 +213,7 @@ void BM_ReplaceAll4MCells(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         s.load();
+        malloc_trim(0);  // what earlier runs freed is not counted as in use
         const std::size_t before = statusBytes("VmRSS");
         resetPeak();
         state.ResumeTiming();

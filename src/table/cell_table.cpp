@@ -13,17 +13,33 @@ void CellTable::SetCells(int col, int row, std::string_view text)
     if (col < 0 || row < 0 || (text.empty() && Cells(col, row).empty()))
         return;
     rows_.setCell(col, row, text);
+    if (notifying() && writesDepth_ == 0)
+        observer_->cellChanged(col, row);
+    else
+        noteWritten(col, row, col, row);
+}
+
+void CellTable::setRowCells(int row, const std::vector<PackedCells::Update>& cells)
+{
+    if (row < 0 || cells.empty())
+        return;
+    rows_.setRowCells(row, cells);
+    noteWritten(std::max(cells.front().col, 0), row, cells.back().col, row);
+}
+
+void CellTable::noteWritten(int left, int top, int right, int bottom)
+{
     if (!notifying())
         return;
     if (writesDepth_ == 0) {
-        observer_->cellChanged(col, row);
+        observer_->cellsChanged(left, top, right, bottom);
     } else if (written_.empty()) {
-        written_ = {col, row, col, row};
+        written_ = {left, top, right, bottom};
     } else {
-        written_.left = std::min(written_.left, col);
-        written_.top = std::min(written_.top, row);
-        written_.right = std::max(written_.right, col);
-        written_.bottom = std::max(written_.bottom, row);
+        written_.left = std::min(written_.left, left);
+        written_.top = std::min(written_.top, top);
+        written_.right = std::max(written_.right, right);
+        written_.bottom = std::max(written_.bottom, bottom);
     }
 }
 

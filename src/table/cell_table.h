@@ -95,6 +95,9 @@ public:
     // Valid until the next change of the table.
     std::string_view Cells(int col, int row) const { return rows_.cell(col, row); }
     void SetCells(int col, int row, std::string_view text);
+    // Several cells of one row at once, by rising column, each column once;
+    // a cell without text is emptied. Texts may view the table.
+    void setRowCells(int row, const std::vector<PackedCells::Update>& cells);
 
     int ColCount() const { return shape_.colCount; }
     int RowCount() const { return shape_.rowCount; }
@@ -126,6 +129,10 @@ public:
     // ones at its end included, and a row whose cells all still hold what was
     // loaded comes back as the file had it, byte for byte.
     void appendRowText(int row, std::string& out) const;
+
+    // About how many bytes the table's text takes: the loaded file's and
+    // the user's own.
+    std::size_t textBytes() const { return rows_.fileBytes() + rows_.ownBytes(); }
 
     // Whether `row` shows a line of the loaded file (and so keeps its fields).
     bool isFileLine(int row) const { return rows_.holdsLine(row); }
@@ -191,6 +198,8 @@ private:
     };
 
     bool notifying() const { return observer_ != nullptr && batchDepth_ == 0; }
+    // Tells the observer of written cells, or gathers them while Writes is open.
+    void noteWritten(int left, int top, int right, int bottom);
     void changeShape(const Shape& to);
     // Sets RowCount without the header rows' rule: around a removal of every
     // data row, and its undoing, RowCount passes through FixedRows.

@@ -35,7 +35,15 @@ void ChangeMarks::noteWrite(int col, int row, std::string_view before)
     const std::int32_t from = origin(row);
     if (from < 0 || from >= baselineRows_)
         return;  // a new row is changed whatever it holds
-    originals_.try_emplace(key(col, from), before);
+    originals_[from].merge({{col, before}}, true);
+}
+
+void ChangeMarks::noteRowWrites(int row, const std::vector<PackedCells::Update>& before)
+{
+    const std::int32_t from = origin(row);
+    if (from < 0 || from >= baselineRows_)
+        return;
+    originals_[from].merge(before, true);
 }
 
 void ChangeMarks::insertRows(int row, int count, const std::vector<std::int32_t>& origins)
@@ -74,8 +82,11 @@ bool ChangeMarks::isChanged(int col, int row, std::string_view text) const
         return true;
     if (originals_.empty())
         return false;
-    const auto it = originals_.find(key(col, origin(row)));
-    return it != originals_.end() && it->second != text;
+    const auto it = originals_.find(origin(row));
+    if (it == originals_.end())
+        return false;
+    const std::optional<std::string_view> original = it->second.find(col);
+    return original && *original != text;
 }
 
 }  // namespace vt

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "table/packed_cells.h"
+
 namespace vt {
 
 // Which cells differ from the table as it was last loaded or saved (the
@@ -23,6 +25,8 @@ public:
 
     // Before the cell's text changes: `before` is its text now.
     void noteWrite(int col, int row, std::string_view before);
+    // The same for cells of one row, by rising column, each with its text now.
+    void noteRowWrites(int row, const std::vector<PackedCells::Update>& before);
     // After `count` rows were inserted at `row`. `origins` (from removeRows)
     // puts back rows that were taken away; empty means new rows.
     void insertRows(int row, int count, const std::vector<std::int32_t>& origins = {});
@@ -40,18 +44,14 @@ private:
     std::int32_t origin(int row) const;
     // Gives rows 0..row-1 an entry of their own in origins_.
     void coverRowsAbove(int row);
-    static std::uint64_t key(int col, std::int32_t baselineRow)
-    {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(baselineRow)) << 32)
-            | static_cast<std::uint32_t>(col);
-    }
 
     int baselineRows_ = 0;
     // Origins of rows 0..size-1 once rows have moved; a row below them came
     // from row + tailShift_.
     std::vector<std::int32_t> origins_;
     std::int32_t tailShift_ = 0;
-    std::unordered_map<std::uint64_t, std::string> originals_;
+    // By baseline row: the baseline text of the row's written cells.
+    std::unordered_map<std::int32_t, PackedCells> originals_;
 };
 
 }  // namespace vt

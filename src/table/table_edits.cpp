@@ -48,6 +48,34 @@ private:
     std::string description_;
 };
 
+// Writes the cells of `places` row by row, each with the text that `textOf`
+// gives for it (called once a cell, in the order of the cells).
+template <typename TextOf>
+void writeByRow(CellWriter& writer, const CellWrites& places, TextOf&& textOf)
+{
+    std::vector<PackedCells::Update> row;
+    int rowIndex = 0;
+    bool sorted = true;
+    const auto flush = [&] {
+        if (!sorted)
+            std::stable_sort(row.begin(), row.end(),
+                             [](const auto& a, const auto& b) { return a.col < b.col; });
+        writer.writeRowCells(rowIndex, row);
+        row.clear();
+        sorted = true;
+    };
+    places.forEach([&](int col, int r, std::string_view newText) {
+        if (!row.empty() && r != rowIndex)
+            flush();
+        if (!row.empty() && col <= row.back().col)
+            sorted = false;
+        rowIndex = r;
+        row.push_back({col, textOf(newText)});
+    });
+    if (!row.empty())
+        flush();
+}
+
 // Cells written together; the counts grow before them and shrink after them.
 // Both texts of every cell are kept packed, the old ones for undo, the new
 // ones for redo.
@@ -64,13 +92,13 @@ public:
     void undo(CellWriter& writer) override
     {
         PackedTexts::Reader before(before_);
-        after_.forEach([&](int col, int row, std::string_view) { writer.writeCell(col, row, before.next()); });
+        writeByRow(writer, after_, [&](std::string_view) { return before.next(); });
         writer.writeShape(shapeBefore_);
     }
     void redo(CellWriter& writer) override
     {
         writer.writeShape(shapeAfter_);
-        after_.forEach([&](int col, int row, std::string_view text) { writer.writeCell(col, row, text); });
+        writeByRow(writer, after_, [](std::string_view text) { return text; });
     }
     std::string description() const override { return description_; }
     std::size_t size() const override
@@ -140,6 +168,27 @@ void TableEdits::writeCell(int col, int row, std::string_view text)
         return;
     marks_.noteWrite(col, row, now);
     table_.SetCells(col, row, std::string(text));  // the copy: `text` may view the cell
+}
+
+void TableEdits::writeRowCells(int row, const std::vector<PackedCells::Update>& cells)
+{
+    std::vector<PackedCells::Update> changed;
+    std::vector<PackedCells::Update> before;
+    changed.reserve(cells.size());
+    before.reserve(cells.size());
+    for (const PackedCells::Update& cell : cells) {
+        const std::string_view now = table_.Cells(cell.col, row);
+        if (now == cell.text.value_or(std::string_view()))
+            continue;
+        changed.push_back(cell);
+        before.push_back({cell.col, now});
+    }
+    if (changed.empty())
+        return;
+    marks_.noteRowWrites(row, before);
+    // The texts of `before` view the row; the table copies what it keeps
+    // before it lets go of them.
+    table_.setRowCells(row, changed);
 }
 
 void TableEdits::writeShape(const Shape& shape)
@@ -279,6 +328,7 @@ void TableEdits::loaded()
     typing_ = Typing{};
     marks_.reset(table_.RowCount());
     history_.clear();
+    history_.setByteLimit(std::max(EditHistory::kDefaultByteLimit, 2 * table_.textBytes()));
 }
 
 void TableEdits::saved()

@@ -27,6 +27,8 @@ class CellWriter {
 public:
     virtual ~CellWriter() = default;
     virtual void writeCell(int col, int row, std::string_view text) = 0;
+    // Cells of one row, by rising column, each column once.
+    virtual void writeRowCells(int row, const std::vector<PackedCells::Update>& cells) = 0;
     // ColCount, RowCount and FixedRows, in an order the table accepts.
     virtual void writeShape(const Shape& shape) = 0;
     virtual void writeEmptyRows(int row, int count) = 0;
@@ -47,6 +49,9 @@ public:
     // Called after every change of the history, the marks' baseline or the
     // unsaved state.
     void setListener(std::function<void()> listener) { listener_ = std::move(listener); }
+    // Called once the history had to drop its oldest steps for room, the
+    // first time after a load.
+    void setDropListener(std::function<void()> listener) { history_.setDropListener(std::move(listener)); }
 
     // The in-place editor writes every change into its cell at once; the
     // whole editing of one cell becomes one step when it ends.
@@ -67,7 +72,8 @@ public:
     void undo();
     void redo();
 
-    // A load put a new table in place: nothing to undo, nothing marked.
+    // A load put a new table in place: nothing to undo, nothing marked. The
+    // history may hold twice the table's size, and at least its default.
     void loaded();
     // The table was written to its file: that is the new unchanged state.
     void saved();
@@ -76,6 +82,7 @@ public:
 
 private:
     void writeCell(int col, int row, std::string_view text) override;
+    void writeRowCells(int row, const std::vector<PackedCells::Update>& cells) override;
     void writeShape(const Shape& shape) override;
     void writeEmptyRows(int row, int count) override;
     TakenRows takeRows(int row, int count) override;

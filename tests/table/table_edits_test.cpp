@@ -252,17 +252,33 @@ private:
     std::size_t bytes_;
 };
 
-TEST(EditHistory, MemoryIsBoundedButTheNewestStepStays)
+TEST(EditHistory, MemoryIsBoundedButTheTwoNewestStepsStay)
 {
     EditHistory history(1000, 100);
-    for (int i = 0; i < 10; ++i)
+    int drops = 0;
+    history.setDropListener([&] { ++drops; });
+    for (int i = 0; i < 3; ++i)
+        history.push(std::make_unique<SizedStep>(300));
+    EXPECT_EQ(drops, 0);
+    for (int i = 0; i < 7; ++i)
         history.push(std::make_unique<SizedStep>(300));
     EXPECT_EQ(history.stepCount(), 3u);
     EXPECT_LE(history.bytesHeld(), 1000u);
+    EXPECT_EQ(drops, 1);
 
-    history.push(std::make_unique<SizedStep>(5000));  // larger than the bound by itself
-    EXPECT_EQ(history.stepCount(), 1u);
-    EXPECT_EQ(history.undoDescription(), "5000");
+    // Steps larger than the bound by themselves: the two newest stay.
+    history.push(std::make_unique<SizedStep>(5000));
+    history.push(std::make_unique<SizedStep>(1));
+    EXPECT_EQ(history.stepCount(), 2u);
+    EXPECT_EQ(history.undoDescription(), "1");
+    history.push(std::make_unique<SizedStep>(6000));
+    history.push(std::make_unique<SizedStep>(7000));
+    EXPECT_EQ(history.stepCount(), 2u);
+    EXPECT_EQ(drops, 1);  // told once, not at every drop
+    history.clear();
+    for (int i = 0; i < 4; ++i)
+        history.push(std::make_unique<SizedStep>(600));
+    EXPECT_EQ(drops, 2);  // and once more after a load
 
     EditHistory few(1 << 20, 4);
     for (int i = 0; i < 10; ++i)
@@ -280,6 +296,7 @@ TEST(EditHistory, ACleanPointDroppedFromTheHistoryIsNeverReachedAgain)
     // Undo as far as it goes: the saved state is no longer among the steps.
     struct NoWriter : CellWriter {
         void writeCell(int, int, std::string_view) override {}
+        void writeRowCells(int, const std::vector<PackedCells::Update>&) override {}
         void writeShape(const Shape&) override {}
         void writeEmptyRows(int, int) override {}
         TakenRows takeRows(int, int) override { return {}; }
