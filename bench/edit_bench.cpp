@@ -36,11 +36,11 @@ const std::string& tableText()
 {
     static const std::string text = [] {
         std::mt19937 random(7);
-        std::uniform_int_distribution<int> length(0, 6);
+        std::uniform_int_distribution<int> length(1, 9);
         std::uniform_int_distribution<int> letter(0, 34);
         const char alphabet[] = "abcdefghijklmnoprstuvwxyz0123456789\xc0\xc1\xc2\xe0\xe1\xe2";
         std::string bytes;
-        bytes.reserve(std::size_t{kLines} * kFields * 5);
+        bytes.reserve(std::size_t{kLines} * kFields * 7);
         for (int line = 0; line < kLines; ++line) {
             for (int field = 0; field < kFields; ++field) {
                 if (field % 3 == 0)

@@ -134,6 +134,10 @@ public:
     // the user's own.
     std::size_t textBytes() const { return rows_.fileBytes() + rows_.ownBytes(); }
 
+    // The file the table shows when it is that file just loaded, with
+    // nothing written since; null otherwise.
+    std::shared_ptr<const FileText> loadedFile() const { return rows_.loadedFile(); }
+
     // Whether `row` shows a line of the loaded file (and so keeps its fields).
     bool isFileLine(int row) const { return rows_.holdsLine(row); }
     // The loaded line that `row` shows, without its line end, while none of

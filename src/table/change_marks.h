@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "table/file_text.h"
 #include "table/packed_cells.h"
 
 namespace vt {
@@ -20,8 +23,11 @@ namespace vt {
 // an undo that brings a text back clears its mark.
 class ChangeMarks {
 public:
-    // A new baseline: the table as it is now, with `rowCount` rows.
-    void reset(int rowCount);
+    // A new baseline: the table as it is now, with `rowCount` rows. When
+    // the table is a file just loaded (line i in row i + 1, nothing written
+    // on top of it), `file` is that file: the baseline text of its rows is
+    // then read from it rather than kept.
+    void reset(int rowCount, std::shared_ptr<const FileText> file = nullptr);
 
     // Before the cell's text changes: `before` is its text now.
     void noteWrite(int col, int row, std::string_view before);
@@ -40,6 +46,8 @@ public:
 private:
     static constexpr std::int32_t kNewRow = -1;
 
+    // The baseline text of a cell when its baseline row is a line of file_.
+    std::optional<std::string_view> fileText(int col, std::int32_t baselineRow) const;
     // The baseline row that `row` came from, or kNewRow.
     std::int32_t origin(int row) const;
     // Gives rows 0..row-1 an entry of their own in origins_.
@@ -52,6 +60,7 @@ private:
     std::int32_t tailShift_ = 0;
     // By baseline row: the baseline text of the row's written cells.
     std::unordered_map<std::int32_t, PackedCells> originals_;
+    std::shared_ptr<const FileText> file_;
 };
 
 }  // namespace vt

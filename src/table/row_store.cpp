@@ -243,6 +243,18 @@ std::size_t RowStore::ownBytes() const
     return bytes;
 }
 
+std::shared_ptr<const FileText> RowStore::loadedFile() const
+{
+    if (runs_.size() != 1 || runs_[0].firstRow != 1 || runs_[0].firstLine != 0
+        || runs_[0].count != runs_[0].file->lineCount())
+        return nullptr;
+    for (const auto& [row, edits] : edits_) {
+        if (row != 0 || !edits.cells.empty())
+            return nullptr;
+    }
+    return runs_[0].file;
+}
+
 std::size_t RowStore::fileBytes() const
 {
     std::size_t bytes = 0;

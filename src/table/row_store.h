@@ -57,6 +57,10 @@ public:
     // 0..colCount-1 whose text holds ';', CR or LF.
     std::optional<CellPosition> firstCellWithSeparator(int firstRow, int endRow, int colCount) const;
 
+    // The file when the store is that file just loaded: line i in row i + 1,
+    // every line there, nothing written on top but the numbers of row 0.
+    std::shared_ptr<const FileText> loadedFile() const;
+
     // The largest row that holds anything, or -1.
     int lastStoredRow() const;
     // About how many bytes the store holds of its own (a file's bytes are

@@ -48,19 +48,25 @@ private:
     std::string description_;
 };
 
-// Writes the cells of `places` row by row, each with the text that `textOf`
-// gives for it (called once a cell, in the order of the cells).
-template <typename TextOf>
-void writeByRow(CellWriter& writer, const CellWrites& places, TextOf&& textOf)
+// Hands the cells of `places` to `writeRow(row, cells)` row by row, by rising
+// column, each with the text that `textOf` gives for it (called once a cell,
+// in the order of the cells).
+template <typename WriteRow, typename TextOf>
+void forEachRow(const CellWrites& places, TextOf&& textOf, WriteRow&& writeRow)
 {
     std::vector<PackedCells::Update> row;
     int rowIndex = 0;
     bool sorted = true;
     const auto flush = [&] {
-        if (!sorted)
+        if (!sorted) {
+            // A cell given twice takes its last text.
             std::stable_sort(row.begin(), row.end(),
                              [](const auto& a, const auto& b) { return a.col < b.col; });
-        writer.writeRowCells(rowIndex, row);
+            const auto last = std::unique(row.rbegin(), row.rend(),
+                                          [](const auto& a, const auto& b) { return a.col == b.col; });
+            row.erase(row.begin(), last.base());
+        }
+        writeRow(rowIndex, row);
         row.clear();
         sorted = true;
     };
@@ -77,41 +83,47 @@ void writeByRow(CellWriter& writer, const CellWrites& places, TextOf&& textOf)
 }
 
 // Cells written together; the counts grow before them and shrink after them.
-// Both texts of every cell are kept packed, the old ones for undo, the new
-// ones for redo.
+// The step keeps, packed, only the texts that the table does not show: the
+// old ones while it is done, the new ones while it is undone. Undo and redo
+// swap them with what the cells hold.
 class BlockStep : public EditStep {
 public:
-    BlockStep(CellWrites after, PackedTexts before, const Shape& shapeBefore, const Shape& shapeAfter,
-              std::string description)
-        : after_(std::move(after)), before_(std::move(before)), shapeBefore_(shapeBefore),
-          shapeAfter_(shapeAfter), description_(std::move(description))
+    BlockStep(CellWrites replaced, const Shape& shapeBefore, const Shape& shapeAfter, std::string description)
+        : other_(std::move(replaced)), shapeBefore_(shapeBefore), shapeAfter_(shapeAfter),
+          description_(std::move(description))
     {
-        after_.shrink();
-        before_.shrink();
+        other_.shrink();
+        size_ = sizeof(*this) + description_.size() + other_.bytes();
     }
     void undo(CellWriter& writer) override
     {
-        PackedTexts::Reader before(before_);
-        writeByRow(writer, after_, [&](std::string_view) { return before.next(); });
+        swap(writer);
         writer.writeShape(shapeBefore_);
     }
     void redo(CellWriter& writer) override
     {
         writer.writeShape(shapeAfter_);
-        writeByRow(writer, after_, [](std::string_view text) { return text; });
+        swap(writer);
     }
     std::string description() const override { return description_; }
-    std::size_t size() const override
-    {
-        return sizeof(*this) + description_.size() + after_.bytes() + before_.bytes();
-    }
+    std::size_t size() const override { return size_; }
 
 private:
-    CellWrites after_;
-    PackedTexts before_;
+    void swap(CellWriter& writer)
+    {
+        CellWrites shown;
+        forEachRow(other_, [](std::string_view text) { return text; },
+                   [&](int row, const auto& cells) { writer.writeRowCells(row, cells, &shown); });
+        other_ = CellWrites();  // gone before `shown` grows further
+        shown.shrink();
+        other_ = std::move(shown);
+    }
+
+    CellWrites other_;
     Shape shapeBefore_;
     Shape shapeAfter_;
     std::string description_;
+    std::size_t size_ = 0;
 };
 
 std::string rowsName(int row, int count)
@@ -170,7 +182,8 @@ void TableEdits::writeCell(int col, int row, std::string_view text)
     table_.SetCells(col, row, std::string(text));  // the copy: `text` may view the cell
 }
 
-void TableEdits::writeRowCells(int row, const std::vector<PackedCells::Update>& cells)
+void TableEdits::writeRowCells(int row, const std::vector<PackedCells::Update>& cells, CellWrites* replaced,
+                               bool writesEveryCell)
 {
     std::vector<PackedCells::Update> changed;
     std::vector<PackedCells::Update> before;
@@ -178,8 +191,12 @@ void TableEdits::writeRowCells(int row, const std::vector<PackedCells::Update>& 
     before.reserve(cells.size());
     for (const PackedCells::Update& cell : cells) {
         const std::string_view now = table_.Cells(cell.col, row);
+        if (replaced != nullptr && writesEveryCell)
+            replaced->add(cell.col, row, now);
         if (now == cell.text.value_or(std::string_view()))
             continue;
+        if (replaced != nullptr && !writesEveryCell)
+            replaced->add(cell.col, row, now);
         changed.push_back(cell);
         before.push_back({cell.col, now});
     }
@@ -289,24 +306,19 @@ void TableEdits::changeCells(const CellWrites& writes, const Shape& shape, std::
 {
     finishTyping();
     const Shape shapeBefore = table_.shape();
-    CellWrites changed;
-    PackedTexts before;
-    writes.forEach([&](int col, int row, std::string_view text) {
-        const std::string_view now = table_.Cells(col, row);
-        if (now == text)
-            return;
-        changed.add(col, row, text);
-        before.add(now);
-    });
-    if (changed.empty() && shape == shapeBefore)
-        return;
-    auto step = std::make_unique<BlockStep>(std::move(changed), std::move(before), shapeBefore, shape,
-                                            std::move(description));
+    // The cells are written as they are looked at, each one once, and the
+    // step keeps what was written: the cells that changed, with their texts
+    // before and after.
+    CellWrites replaced;
     {
         CellTable::Writes group(table_);
-        step->redo(*this);
+        writeShape(shape);
+        forEachRow(writes, [](std::string_view text) { return text; },
+                   [&](int row, const auto& cells) { writeRowCells(row, cells, &replaced, false); });
     }
-    history_.push(std::move(step));
+    if (replaced.empty() && shape == shapeBefore)
+        return;
+    history_.push(std::make_unique<BlockStep>(std::move(replaced), shapeBefore, shape, std::move(description)));
 }
 
 void TableEdits::undo()
@@ -326,7 +338,7 @@ void TableEdits::redo()
 void TableEdits::loaded()
 {
     typing_ = Typing{};
-    marks_.reset(table_.RowCount());
+    marks_.reset(table_.RowCount(), table_.loadedFile());
     history_.clear();
     history_.setByteLimit(std::max(EditHistory::kDefaultByteLimit, 2 * table_.textBytes()));
 }

@@ -27,8 +27,9 @@ class CellWriter {
 public:
     virtual ~CellWriter() = default;
     virtual void writeCell(int col, int row, std::string_view text) = 0;
-    // Cells of one row, by rising column, each column once.
-    virtual void writeRowCells(int row, const std::vector<PackedCells::Update>& cells) = 0;
+    // Cells of one row, by rising column, each column once. Every one of
+    // them is added to `replaced` with the text it held.
+    virtual void writeRowCells(int row, const std::vector<PackedCells::Update>& cells, CellWrites* replaced) = 0;
     // ColCount, RowCount and FixedRows, in an order the table accepts.
     virtual void writeShape(const Shape& shape) = 0;
     virtual void writeEmptyRows(int row, int count) = 0;
@@ -82,7 +83,14 @@ public:
 
 private:
     void writeCell(int col, int row, std::string_view text) override;
-    void writeRowCells(int row, const std::vector<PackedCells::Update>& cells) override;
+    void writeRowCells(int row, const std::vector<PackedCells::Update>& cells, CellWrites* replaced) override
+    {
+        writeRowCells(row, cells, replaced, true);
+    }
+    // With writesEveryCell false, only the cells whose text changes are added
+    // to `replaced`.
+    void writeRowCells(int row, const std::vector<PackedCells::Update>& cells, CellWrites* replaced,
+                       bool writesEveryCell);
     void writeShape(const Shape& shape) override;
     void writeEmptyRows(int row, int count) override;
     TakenRows takeRows(int row, int count) override;

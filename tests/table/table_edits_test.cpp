@@ -296,7 +296,7 @@ TEST(EditHistory, ACleanPointDroppedFromTheHistoryIsNeverReachedAgain)
     // Undo as far as it goes: the saved state is no longer among the steps.
     struct NoWriter : CellWriter {
         void writeCell(int, int, std::string_view) override {}
-        void writeRowCells(int, const std::vector<PackedCells::Update>&) override {}
+        void writeRowCells(int, const std::vector<PackedCells::Update>&, CellWrites*) override {}
         void writeShape(const Shape&) override {}
         void writeEmptyRows(int, int) override {}
         TakenRows takeRows(int, int) override { return {}; }
