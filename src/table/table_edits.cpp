@@ -340,7 +340,7 @@ void TableEdits::loaded()
     typing_ = Typing{};
     marks_.reset(table_.RowCount(), table_.loadedFile());
     history_.clear();
-    history_.setByteLimit(std::max(EditHistory::kDefaultByteLimit, 2 * table_.textBytes()));
+    history_.setByteLimit(std::max(minimumHistoryBytes_, 2 * table_.textBytes()));
 }
 
 void TableEdits::saved()

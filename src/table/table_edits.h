@@ -73,8 +73,12 @@ public:
     void undo();
     void redo();
 
+    // The least the history may hold, whatever the table's size
+    // (EditHistory::kDefaultByteLimit unless set), from the next load on.
+    void setMinimumHistoryBytes(std::size_t bytes) { minimumHistoryBytes_ = bytes; }
+
     // A load put a new table in place: nothing to undo, nothing marked. The
-    // history may hold twice the table's size, and at least its default.
+    // history may hold twice the table's size, and at least the minimum.
     void loaded();
     // The table was written to its file: that is the new unchanged state.
     void saved();
@@ -110,6 +114,7 @@ private:
     ChangeMarks marks_;
     EditHistory history_;
     Typing typing_;
+    std::size_t minimumHistoryBytes_ = EditHistory::kDefaultByteLimit;
     std::function<void()> listener_;
 };
 

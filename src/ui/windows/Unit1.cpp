@@ -93,6 +93,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
     FormCreate();
 
     edits_.setListener([this] { refreshState(); });
+    edits_.setDropListener(
+        [this] { StatusBar1->showMessage(QStringLiteral("Самые старые правки больше нельзя отменить"), kRefusalShownMs); });
     connect(StringGrid1, &StringGrid::inputRefused, this, &TForm1::inputRefused);
     connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TForm1::refreshCellPosition);
