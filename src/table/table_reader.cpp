@@ -81,6 +81,16 @@ void LoadTableLF(CellTable& table, std::string_view bytes)
     install(table, parse(std::string(bytes), nullptr), false);
 }
 
+void LoadOwnedTableCR(CellTable& table, std::string&& bytes)
+{
+    install(table, parse(std::move(bytes), nullptr), true);
+}
+
+void LoadOwnedTableLF(CellTable& table, std::string&& bytes)
+{
+    install(table, parse(std::move(bytes), nullptr), false);
+}
+
 void ReadTableCR(CellTable& table, const std::string& path)
 {
     loadFile(table, path, true);

@@ -30,5 +30,9 @@ void ReadTableLF(CellTable& table, const std::string& path);
 
 void LoadTableCR(CellTable& table, std::string_view bytes);
 void LoadTableLF(CellTable& table, std::string_view bytes);
+// The same, keeping the bytes given rather than a copy of them: a file read
+// whole is loaded without a second copy of it in memory.
+void LoadOwnedTableCR(CellTable& table, std::string&& bytes);
+void LoadOwnedTableLF(CellTable& table, std::string&& bytes);
 
 }  // namespace vt

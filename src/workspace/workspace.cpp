@@ -84,16 +84,18 @@ void Workspace::loadTable(const std::string& folder, int item, const std::string
     FileState loaded;
     try {
         if (path.empty()) {
-            loader(table_, {});
+            loader(table_, std::string());
         } else {
             // The stamp comes first: a change made during the read then shows
             // as a change at the next save.
             const std::optional<FileStamp> before = stampOf(path);
-            const std::optional<std::string> bytes = readWholeFile(path);
+            std::optional<std::string> bytes = readWholeFile(path);
+            // Taken before the table keeps the bytes, which are not copied.
+            const FileState read = stateOfRead(before, bytes);
             // The shown table is replaced only by a load that has all the
             // bytes; a missing file is a new, empty table.
-            loader(table_, bytes ? std::string_view(*bytes) : std::string_view());
-            loaded = stateOfRead(before, bytes);
+            loader(table_, bytes ? std::move(*bytes) : std::string());
+            loaded = read;
         }
     } catch (const std::bad_alloc&) {
         outOfMemory(path);
@@ -144,7 +146,7 @@ void Workspace::open(const std::string& pickedPath)
                     " хранится в " + quoted(fileNameOf(path)) + ": откройте его или уберите "
                     "лишний файл.");
     }
-    loadTable(folder, *item, path, LoadTableCR);
+    loadTable(folder, *item, path, LoadOwnedTableCR);
 }
 
 void Workspace::SelectType(int item)
@@ -189,7 +191,7 @@ void Workspace::OKBtnClick()
     // The answer is taken once the table is saved; a failing load of the
     // picked table leaves the saved one shown.
     ui_.hidePrompt();
-    loadTable(typesDir_, chosenItem(), tableFile(chosenType_), LoadTableCR);
+    loadTable(typesDir_, chosenItem(), tableFile(chosenType_), LoadOwnedTableCR);
 }
 
 void Workspace::CancelBtnClick()
@@ -202,7 +204,7 @@ void Workspace::CancelBtnClick()
     // No folder yet: the table's file is unknown, so it loads as a missing
     // file would, without touching the working directory.
     const std::string path = typesDir_.empty() ? std::string() : tableFile(chosenType_);
-    loadTable(typesDir_, chosenItem(), path, LoadTableLF);
+    loadTable(typesDir_, chosenItem(), path, LoadOwnedTableLF);
     ui_.hidePrompt();
 }
 
@@ -210,7 +212,7 @@ void Workspace::switchTo(int item)
 {
     const std::string name(kTypeCatalogue[item].name);
     const std::string path = typesDir_.empty() ? std::string() : tableFile(name);
-    loadTable(typesDir_, item, path, LoadTableLF);
+    loadTable(typesDir_, item, path, LoadOwnedTableLF);
 }
 
 void Workspace::closePrompt()

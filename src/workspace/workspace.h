@@ -98,7 +98,7 @@ public:
     void closePrompt();
 
 private:
-    using Loader = void (*)(CellTable&, std::string_view);
+    using Loader = void (*)(CellTable&, std::string&&);
 
     // Loads the file at `path` (empty: no file) as table `item` of `folder`
     // and, once the load went through, makes it the table shown.
