@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "table/cell_writes.h"
+#include "table/packed_cells.h"
 #include "table/cell_matcher.h"
 
 namespace vt {
@@ -57,6 +58,12 @@ std::optional<std::string> replaceInCell(std::string_view cell, const CellMatche
 // Every cell that replacing all would change, in order, with its new text.
 // Cells whose text would stay the same are left out. Throws as
 // checkReplacement.
+// The same, row by row as it goes: `write(row, cells)` is told the changed
+// cells of each row in turn, by rising column, their texts valid during the
+// call, and may change the table's cells as it is told them.
+using RowWrite = std::function<void(int row, const std::vector<PackedCells::Update>& cells)>;
+void replaceAllByRow(const CellTable& table, const CellMatcher& matcher, std::string_view replacement,
+                     const RowWrite& write);
 CellWrites planReplaceAll(const CellTable& table, const CellMatcher& matcher,
                                        std::string_view replacement);
 

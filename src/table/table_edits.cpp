@@ -304,21 +304,31 @@ void TableEdits::changeCells(std::vector<CellChange> changes, const Shape& shape
 
 void TableEdits::changeCells(const CellWrites& writes, const Shape& shape, std::string description)
 {
+    changeRows([&](const RowWriter& write) { forEachRow(writes, [](std::string_view text) { return text; }, write); },
+               shape, [&](std::size_t) { return std::move(description); });
+}
+
+std::size_t TableEdits::changeRows(const std::function<void(const RowWriter&)>& produce, const Shape& shape,
+                                   const std::function<std::string(std::size_t changed)>& describe)
+{
     finishTyping();
     const Shape shapeBefore = table_.shape();
-    // The cells are written as they are looked at, each one once, and the
-    // step keeps what was written: the cells that changed, with their texts
-    // before and after.
+    // The cells are written as they come, each looked at once, and the step
+    // keeps what it needs to undo them: the cells that changed, with their
+    // texts before.
     CellWrites replaced;
     {
         CellTable::Writes group(table_);
         writeShape(shape);
-        forEachRow(writes, [](std::string_view text) { return text; },
-                   [&](int row, const auto& cells) { writeRowCells(row, cells, &replaced, false); });
+        produce([&](int row, const std::vector<PackedCells::Update>& cells) {
+            writeRowCells(row, cells, &replaced, false);
+        });
     }
     if (replaced.empty() && shape == shapeBefore)
-        return;
-    history_.push(std::make_unique<BlockStep>(std::move(replaced), shapeBefore, shape, std::move(description)));
+        return 0;
+    const std::size_t changed = replaced.count();
+    history_.push(std::make_unique<BlockStep>(std::move(replaced), shapeBefore, shape, describe(changed)));
+    return changed;
 }
 
 void TableEdits::undo()

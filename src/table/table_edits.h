@@ -64,6 +64,13 @@ public:
     // Several cells at once, with the table's counts grown to `shape` first
     // (paste, cut, clear, replace all). Cells whose text stays are left out.
     void changeCells(const CellWrites& writes, const Shape& shape, std::string description);
+    // The same with the cells given by `produce`, which calls the writer it
+    // is given once a row, by rising column, as it comes to them: no list of
+    // every cell is made first. The step is named by `describe` from the
+    // number of cells that changed, which is returned.
+    using RowWriter = std::function<void(int row, const std::vector<PackedCells::Update>& cells)>;
+    std::size_t changeRows(const std::function<void(const RowWriter&)>& produce, const Shape& shape,
+                           const std::function<std::string(std::size_t changed)>& describe);
     void changeCells(std::vector<CellChange> changes, const Shape& shape, std::string description);
     // Empty rows put in at `row`, and data rows taken out, anywhere in the
     // table; `row` is brought within the data rows.

@@ -125,8 +125,12 @@ SearchOutcome replaceAllInGrid(StringGrid& grid, const SearchQuery& query, const
         return outcome;
 
     vt::CellTable& table = grid.table();
-    const vt::CellWrites changes = vt::planReplaceAll(table, replacing->matcher, replacing->replacement);
-    if (changes.empty()) {
+    const std::size_t count = grid.edits().changeRows(
+        [&](const vt::TableEdits::RowWriter& write) {
+            vt::replaceAllByRow(table, replacing->matcher, replacing->replacement, write);
+        },
+        table.shape(), [](std::size_t changed) { return "замена всех (" + std::to_string(changed) + ")"; });
+    if (count == 0) {
         // Cells that match but would read the same (a replacement equal to
         // the query, in another letter case) are no change.
         const vt::CellPos top{0, table.FixedRows()};
@@ -135,9 +139,6 @@ SearchOutcome replaceAllInGrid(StringGrid& grid, const SearchQuery& query, const
         outcome.message = matches ? QStringLiteral("Замена не меняет ни одной ячейки.") : notFound(query);
         return outcome;
     }
-    const std::size_t count = changes.count();
-    grid.edits().changeCells(changes, table.shape(),
-                             "замена всех (" + std::to_string(count) + ")");
     outcome.message = QStringLiteral("Заменено ячеек: %1.").arg(count);
     return outcome;
 }
