@@ -8,6 +8,7 @@
 #include <new>
 
 #include "table/errors.h"
+#include "table/file_io.h"
 
 namespace vt {
 
@@ -36,13 +37,15 @@ private:
 
 }  // namespace
 
-std::optional<std::string_view> FileBuffer::read(const std::string& path)
+std::optional<std::string_view> FileBuffer::read(const std::string& path, std::size_t maxBytes)
 {
     // O_NONBLOCK keeps a FIFO under that name from hanging the open.
     ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
+        if (errno == ENOENT || errno == ENOTDIR) {
+            requireFolderOf(path, "Не удалось прочитать файл");
             return std::nullopt;
+        }
         failRead(path, errno);
     }
     struct stat st {};
@@ -50,6 +53,8 @@ std::optional<std::string_view> FileBuffer::read(const std::string& path)
         failRead(path, errno);
     if (!S_ISREG(st.st_mode))
         failRead(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
+        refuseTooLarge(path, static_cast<std::uint64_t>(st.st_size), maxBytes);
     const auto size = static_cast<std::size_t>(st.st_size);
     if (size > capacity_) {
         data_.reset();  // the old memory goes before the new is taken

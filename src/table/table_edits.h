@@ -59,7 +59,8 @@ public:
     void type(int col, int row, std::string_view text);
     void finishTyping();
 
-    // The row buttons: one row more or less at the bottom.
+    // The row buttons: one row more or less at the bottom. At least one data
+    // row stays, so the header row keeps its place.
     void setRowCount(int rowCount);
     // Several cells at once, with the table's counts grown to `shape` first
     // (paste, cut, clear, replace all). Cells whose text stays are left out.
@@ -76,6 +77,9 @@ public:
     // table; `row` is brought within the data rows.
     void insertRows(int row, int count);
     void removeRows(int row, int count);
+    // Several runs of rows (first row, count; ascending, apart) taken out as
+    // one step: the selected rows of a filtered view.
+    void removeRowRuns(const std::vector<std::pair<int, int>>& runs);
 
     void undo();
     void redo();

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "workspace/content_hash.h"
+#include "table/content_hash.h"
 
 namespace vt {
 

@@ -2,12 +2,14 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <new>
 #include <optional>
 #include <string_view>
 
 #include "table/errors.h"
 #include "table/file_io.h"
+#include "table/file_text.h"
 #include "table/table_reader.h"
 #include "table/table_writer.h"
 #include "workspace/table_files.h"
@@ -79,17 +81,28 @@ void Workspace::FormCreate()
     currentFile_ = currentType_ + std::string(kTableExtension);
 }
 
-void Workspace::loadTable(const std::string& folder, int item, const std::string& path, Loader loader)
+void Workspace::loadTable(const std::string& folder, int item, const std::string& path, Loader loader,
+                          bool reload)
 {
     FileState loaded;
     try {
         if (path.empty()) {
             loader(table_, std::string());
         } else {
+            // A save into the file itself that a crash stopped may have left it
+            // torn: it holds the right text again before it is read.
+            if (const std::optional<UnfinishedSave> unfinished = findUnfinishedSave(path)) {
+                const RecoveryChoice choice =
+                    ui_.chooseRecoveredTable({fileNameOf(path), unfinished->recoveryPath, !unfinished->untouched});
+                if (choice == RecoveryChoice::Later)
+                    return;
+                finishUnfinishedSave(path, *unfinished, choice == RecoveryChoice::Written);
+            }
             // The stamp comes first: a change made during the read then shows
             // as a change at the next save.
             const std::optional<FileStamp> before = stampOf(path);
-            std::optional<std::string> bytes = readWholeFile(path);
+            // A file too large for a table is refused by its size, unread.
+            std::optional<std::string> bytes = readWholeFile(path, FileText::kMaxBytes);
             // Taken before the table keeps the bytes, which are not copied.
             const FileState read = stateOfRead(before, bytes);
             // The shown table is replaced only by a load that has all the
@@ -106,7 +119,7 @@ void Workspace::loadTable(const std::string& folder, int item, const std::string
     currentFile_ = path.empty() ? currentType_ + std::string(kTableExtension) : fileNameOf(path);
     known_ = loaded;
     ui_.checkTypeItem(item);
-    ui_.tableLoaded();
+    ui_.tableLoaded(reload);
 }
 
 int Workspace::chosenItem() const
@@ -170,14 +183,24 @@ bool Workspace::saveShown()
         throw Error("Папка таблиц типов ещё не открыта, поэтому сохранять некуда. Откройте "
                     "файл TShips.txt из папки types командой «Файл» → «Открыть».");
     }
-    const std::string path = tableFile(currentType_);
-    if (changedSince(known_, path) && !ui_.confirmOverwrite(fileNameOf(path)))
-        return false;
-    // A failed write throws before anything else changes.
-    WriteTable(table_, path, backupPathOf(path), ui_.backupFlag());
-    // The file as written is what the next save compares with.
+    std::string path;
+    std::string name;
+    try {
+        path = tableFile(currentType_);
+        name = fileNameOf(path);
+        if (changedSince(known_, path) && !ui_.confirmOverwrite(name))
+            return false;
+        // A failed write throws before anything else changes.
+        WriteTable(table_, path, backupPathOf(path), ui_.backupFlag());
+    } catch (const std::bad_alloc&) {
+        // Memory ran out before the file was replaced: it is as it was.
+        throw Error("Не удалось записать файл " + quoted(path.empty() ? typesDir_ + currentType_ + std::string(kTableExtension) : path) + ": " +
+                    systemReason(ENOMEM) + ". Файл не изменён.");
+    }
+    // The file as written is what the next save compares with; nothing here
+    // takes memory, so a saved file is never reported as unsaved.
     known_ = stateOf(path);
-    currentFile_ = fileNameOf(path);
+    currentFile_.swap(name);
     ui_.tableSaved();
     return true;
 }
@@ -190,14 +213,15 @@ void Workspace::OKBtnClick()
         return;
     // The answer is taken once the table is saved; a failing load of the
     // picked table leaves the saved one shown.
+    const bool reload = !pickPending();
     ui_.hidePrompt();
-    loadTable(typesDir_, chosenItem(), tableFile(chosenType_), LoadOwnedTableCR);
+    loadTable(typesDir_, chosenItem(), tableFile(chosenType_), LoadOwnedTableCR, reload);
 }
 
 void Workspace::CancelBtnClick()
 {
     // With no other table picked, "Нет" is "not now": the edits stay.
-    if (chosenType_ == currentType_) {
+    if (!pickPending()) {
         ui_.hidePrompt();
         return;
     }
@@ -217,6 +241,9 @@ void Workspace::switchTo(int item)
 
 void Workspace::closePrompt()
 {
+    // Closing is "not now" for the pick too: left pending, it would make a
+    // later "Нет", meant as "not now", throw the edits away for it.
+    chosenType_ = currentType_;
     ui_.hidePrompt();
 }
 

@@ -8,6 +8,18 @@
 
 namespace vt {
 
+// A save into a table file itself that a crash stopped, as a load finds it.
+struct RecoveryQuestion {
+    std::string fileName;      // the table's file, without its folder
+    std::string recoveryPath;  // the recovery file that holds both texts
+    bool torn = false;         // the file holds part of each text; else the text from before
+};
+
+// The table a load shows after such a save: the one from before the save, the
+// one the save was writing, or none for now (the load does not happen and
+// the recovery file stays for the next load).
+enum class RecoveryChoice { Before, Written, Later };
+
 // What the workspace needs of the windows. The Types items are named by their
 // index in kTypeCatalogue.
 class WorkspaceUi {
@@ -27,8 +39,13 @@ public:
     // since the editor loaded or last saved it; true writes it anyway.
     // `fileName` is the file's name without its folder.
     virtual bool confirmOverwrite(const std::string& fileName) = 0;
+    // Asked before a load shows a table whose last save into the file itself
+    // did not finish: which of the two texts the file is to hold.
+    virtual RecoveryChoice chooseRecoveredTable(const RecoveryQuestion& question) = 0;
     // Told once a load has put a table in place: its edit history starts over.
-    virtual void tableLoaded() {}
+    // `reload` is true when «Да» read back the table it had just saved (no
+    // other table picked): the same table, so the window keeps its place.
+    virtual void tableLoaded(bool /*reload*/) {}
     // Told once the shown table has been written to its file.
     virtual void tableSaved() {}
 };
@@ -41,7 +58,11 @@ enum class WorkspaceState { Unopened, Viewing, Prompting };
 //
 // A load reads the whole file first and puts the table in place only once
 // the read went through, so a load that fails leaves the shown table, its
-// edits, the folder, the names and the check mark as they were. The checked
+// edits, the folder, the names and the check mark as they were. A load that
+// finds a recovery file of an unfinished save of the file asks
+// chooseRecoveredTable first and writes the chosen text back; it never shows
+// a torn file. A missing file in an existing folder is a new, empty table;
+// a folder that is gone is an error naming it. The checked
 // Types item is always the table shown (CurrentType).
 class Workspace {
 public:
@@ -88,7 +109,8 @@ public:
     // when that load fails, the saved table stays shown. "Нет" with another
     // table picked shows it without writing (a failed load keeps everything
     // and the prompt); with none picked it only hides the prompt, keeping
-    // the edits.
+    // the edits. Closing the prompt withdraws the pick: no table is pending
+    // any more, so a later "Нет" keeps the shown table and its edits.
     void OKBtnClick();
     void CancelBtnClick();
     // Shows table `item` at once, writing nothing and leaving the prompt
@@ -96,13 +118,17 @@ public:
     // table has no unsaved edits. A failed load changes nothing.
     void switchTo(int item);
     void closePrompt();
+    // Whether a table other than the shown one waits for the answer.
+    bool pickPending() const { return chosenType_ != currentType_; }
 
 private:
     using Loader = void (*)(CellTable&, std::string&&);
 
     // Loads the file at `path` (empty: no file) as table `item` of `folder`
-    // and, once the load went through, makes it the table shown.
-    void loadTable(const std::string& folder, int item, const std::string& path, Loader loader);
+    // and, once the load went through, makes it the table shown. When the
+    // user puts off the question about an unfinished save, nothing changes.
+    void loadTable(const std::string& folder, int item, const std::string& path, Loader loader,
+                   bool reload = false);
     // The catalogue index of ChosenType.
     int chosenItem() const;
 

@@ -34,7 +34,16 @@ public:
         overwriteAsked.push_back(fileName);
         return overwrite;
     }
-    void tableLoaded() override { ++loads; }
+    RecoveryChoice chooseRecoveredTable(const RecoveryQuestion& question) override
+    {
+        recoveryAsked.push_back(question);
+        return recovery;
+    }
+    void tableLoaded(bool reload) override
+    {
+        ++loads;
+        reloads += reload ? 1 : 0;
+    }
     void tableSaved() override { ++saves; }
 
     // The catalogue name of the checked item.
@@ -47,7 +56,10 @@ public:
     bool backup = true;
     bool overwrite = false;                   // the answer to confirmOverwrite
     std::vector<std::string> overwriteAsked;  // the file names it was asked about
+    RecoveryChoice recovery = RecoveryChoice::Written;  // the answer to chooseRecoveredTable
+    std::vector<RecoveryQuestion> recoveryAsked;
     int loads = 0;
+    int reloads = 0;  // loads that read back the table just saved
     int saves = 0;
 };
 

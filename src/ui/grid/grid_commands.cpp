@@ -24,17 +24,6 @@ namespace vt::ui {
 
 namespace {
 
-// Every cell of the range set to the same text (a clear, or one value pasted
-// over a larger selection).
-CellWrites fill(const QRect& range, std::string_view text)
-{
-    CellWrites writes;
-    for (int row = range.top(); row <= range.bottom(); ++row)
-        for (int col = range.left(); col <= range.right(); ++col)
-            writes.add(col, row, text);
-    return writes;
-}
-
 // Why the clipboard's text cannot be pasted; empty when it can. Its cells
 // are checked one by one only when the text holds a character that no cell
 // can, to name it as typing it would.
@@ -112,29 +101,67 @@ void GridCommands::addRowActions(QMenu* menu) const
     menu->addAction(DeleteRowsAction);
 }
 
-QRect GridCommands::selectedRange() const
+QRect GridCommands::selectedViewRange() const
 {
-    const CellTableModel* model = grid_.cellModel();
     QRect range;
     for (const QItemSelectionRange& part : grid_.selectionModel()->selection()) {
-        const QRect cells(QPoint(part.left(), model->tableRow(part.top())),
-                          QPoint(part.right(), model->tableRow(part.bottom())));
+        const QRect cells(QPoint(part.left(), part.top()), QPoint(part.right(), part.bottom()));
         range = range.isNull() ? cells : range.united(cells);
     }
     if (range.isNull()) {
-        const QPoint current = grid_.currentCell();
-        range = QRect(current, QSize(1, 1));
+        // Nothing at all when a filtered view shows no row.
+        const QModelIndex current = grid_.currentIndex();
+        if (current.isValid())
+            range = QRect(current.column(), current.row(), 1, 1);
     }
     return range;
+}
+
+QRect GridCommands::selectedRange() const
+{
+    const QRect range = selectedViewRange();
+    if (range.isNull())
+        return QRect(grid_.currentCell(), QSize(1, 1));
+    return tableRange(range);
+}
+
+int GridCommands::tableRowOf(int viewRow) const
+{
+    const CellTableModel* model = grid_.cellModel();
+    const int shown = model->rowCount();
+    if (viewRow < shown)
+        return model->tableRow(viewRow);
+    // Below the last row shown: rows the table grows by at its bottom.
+    return grid_.table().RowCount() + (viewRow - shown);
+}
+
+QRect GridCommands::tableRange(const QRect& viewRange) const
+{
+    const int top = tableRowOf(viewRange.top());
+    return QRect(viewRange.left(), top, viewRange.width(), tableRowOf(viewRange.bottom()) - top + 1);
+}
+
+CellWrites GridCommands::fill(const QRect& viewRange, std::string_view text) const
+{
+    CellWrites changes;
+    for (int viewRow = viewRange.top(); viewRow <= viewRange.bottom(); ++viewRow) {
+        const int row = tableRowOf(viewRow);
+        for (int col = viewRange.left(); col <= viewRange.right(); ++col)
+            changes.add(col, row, text);
+    }
+    return changes;
 }
 
 void GridCommands::copy()
 {
     grid_.closeEditorAndStore();
-    const QRect range = selectedRange();
+    const QRect range = selectedViewRange();
+    if (range.isNull())
+        return;
     const CellTable& table = grid_.table();
     std::string text;
-    for (int row = range.top(); row <= range.bottom(); ++row) {
+    for (int viewRow = range.top(); viewRow <= range.bottom(); ++viewRow) {
+        const int row = tableRowOf(viewRow);
         for (int col = range.left(); col <= range.right(); ++col) {
             if (col > range.left())
                 text.push_back('\t');
@@ -148,14 +175,17 @@ void GridCommands::copy()
 void GridCommands::cut()
 {
     copy();
-    const QRect range = selectedRange();
-    grid_.edits().changeCells(fill(range, {}), grid_.table().shape(), "вырезание");
+    if (selectedViewRange().isNull())
+        return;
+    grid_.edits().changeCells(fill(selectedViewRange(), {}), grid_.table().shape(), "вырезание");
 }
 
 void GridCommands::clear()
 {
     grid_.closeEditorAndStore();
-    grid_.edits().changeCells(fill(selectedRange(), {}), grid_.table().shape(), "очистка");
+    if (selectedViewRange().isNull())
+        return;
+    grid_.edits().changeCells(fill(selectedViewRange(), {}), grid_.table().shape(), "очистка");
 }
 
 void GridCommands::paste()
@@ -176,8 +206,13 @@ void GridCommands::paste()
     if (!block || block->empty())
         return;
 
-    const QRect selection = selectedRange();
-    const QPoint origin = grid_.currentCell();
+    // Rows count in the rows shown: a filtered view pastes into the rows it
+    // shows, one after the other.
+    const QRect selection = selectedViewRange();
+    const QModelIndex current = grid_.currentIndex();
+    if (!current.isValid())
+        return;
+    const QPoint origin(current.column(), current.row());
     CellWrites changes;
     QRect target;
     if (block->height() == 1 && block->width() == 1
@@ -187,17 +222,20 @@ void GridCommands::paste()
         changes = fill(target, block->cell(0, 0));
     } else {
         target = QRect(origin, QSize(block->width(), block->height()));
-        for (int r = 0; r < block->height(); ++r)
+        for (int r = 0; r < block->height(); ++r) {
+            const int row = tableRowOf(origin.y() + r);
             for (int c = 0; c < block->width(); ++c)
-                changes.add(origin.x() + c, origin.y() + r, block->cell(c, r));
+                changes.add(origin.x() + c, row, block->cell(c, r));
+        }
     }
+    const QRect tableTarget = tableRange(target);
 
     // The table grows to take the whole block; new columns are numbered in
     // the header row as a load numbers them.
     const CellTable& table = grid_.table();
     Shape shape = table.shape();
-    shape.colCount = std::max(shape.colCount, target.right() + 1);
-    shape.rowCount = std::max(shape.rowCount, target.bottom() + 1);
+    shape.colCount = std::max(shape.colCount, tableTarget.right() + 1);
+    shape.rowCount = std::max(shape.rowCount, tableTarget.bottom() + 1);
     if (shape.fixedRows > 0) {
         for (int col = table.ColCount(); col < shape.colCount; ++col) {
             if (table.Cells(col, 0).empty())
@@ -205,7 +243,7 @@ void GridCommands::paste()
         }
     }
     grid_.edits().changeCells(changes, shape, "вставка");
-    grid_.selectRange(target);
+    grid_.selectRange(tableTarget);
 }
 
 void GridCommands::selectAll()
@@ -225,10 +263,24 @@ void GridCommands::insertRow()
 void GridCommands::deleteRows()
 {
     grid_.closeEditorAndStore();
-    const QRect range = selectedRange();
+    const QRect range = selectedViewRange();
+    if (range.isNull())
+        return;
     const int col = grid_.currentCell().x();
-    grid_.edits().removeRows(range.top(), range.height());
-    grid_.goToCell(col, range.top());
+    // The selected rows shown, as runs of the table's rows: a filtered view
+    // deletes none of the rows it hides between them.
+    std::vector<std::pair<int, int>> runs;
+    for (int viewRow = range.top(); viewRow <= range.bottom(); ++viewRow) {
+        const int row = tableRowOf(viewRow);
+        if (!runs.empty() && runs.back().first + runs.back().second == row)
+            ++runs.back().second;
+        else
+            runs.emplace_back(row, 1);
+    }
+    grid_.edits().removeRowRuns(runs);
+    // The row shown after the last one deleted takes their place.
+    const int viewRow = std::min(range.top(), grid_.cellModel()->rowCount() - 1);
+    grid_.goToCell(col, viewRow >= 0 ? tableRowOf(viewRow) : grid_.table().FixedRows());
 }
 
 void GridCommands::goToRow()
