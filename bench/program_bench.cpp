@@ -7,12 +7,15 @@
 
 #include <malloc.h>
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 
@@ -97,28 +100,56 @@ struct Program {
     vt::ui::TForm1 form;
 };
 
+Program& program()
+{
+    static Program* shown = new Program;
+    return *shown;
+}
+
+std::map<std::string, double> peaks;
+
+// Each open starts from the same memory: the window showing an empty table.
+void openFile(benchmark::State& state, const char* name, const std::string& bytes)
+{
+    for (auto _ : state) {
+        const auto [peak, seconds] = program().open(bytes);
+        state.SetIterationTime(seconds);
+        peaks[name] = static_cast<double>(peak) / static_cast<double>(bytes.size());
+    }
+}
+
+void BM_OpenTypicalTable(benchmark::State& state)
+{
+    static const std::string bytes = typicalTable();
+    openFile(state, "table", bytes);
+}
+
+void BM_OpenOneLineOfSemicolons(benchmark::State& state)
+{
+    openFile(state, "semicolons", std::string(std::size_t{100} << 20, ';'));
+}
+
+void BM_OpenBareLineFeeds(benchmark::State& state)
+{
+    openFile(state, "lf_only", std::string(std::size_t{100} << 20, '\n'));
+}
+
+BENCHMARK(BM_OpenTypicalTable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_OpenOneLineOfSemicolons)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_OpenBareLineFeeds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    Program program;
-    const struct {
-        const char* name;
-        std::string bytes;
-    } files[] = {
-        {"table", typicalTable()},
-        {"semicolons", std::string(100u << 20, ';')},
-        {"lf_only", std::string(100u << 20, '\n')},
-    };
-    for (const auto& file : files) {
-        const auto [peak, seconds] = program.open(file.bytes);
-        std::printf("open_%s_s %.3f\n", file.name, seconds);
-        std::printf("program_peak_vs_file_%s %.2f\n", file.name,
-                    static_cast<double>(peak) / static_cast<double>(file.bytes.size()));
-        std::fflush(stdout);
-    }
-    std::filesystem::remove_all(program.folder);
+    program();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    for (const auto& [name, peak] : peaks)
+        std::printf("program_peak_vs_file_%s %.2f\n", name.c_str(), peak);
+    std::filesystem::remove_all(program().folder);
+    benchmark::Shutdown();
     return 0;
 }
