@@ -82,14 +82,19 @@ void LoadTableLF(CellTable& table, std::string_view bytes)
     install(table, parse(std::string(bytes), nullptr), false);
 }
 
-void LoadOwnedTableCR(CellTable& table, std::string&& bytes)
+std::shared_ptr<const FileText> indexTableText(std::string&& bytes)
 {
-    install(table, parse(std::move(bytes), nullptr), true);
+    return parse(std::move(bytes), nullptr);
 }
 
-void LoadOwnedTableLF(CellTable& table, std::string&& bytes)
+void installTableCR(CellTable& table, std::shared_ptr<const FileText> text)
 {
-    install(table, parse(std::move(bytes), nullptr), false);
+    install(table, std::move(text), true);
+}
+
+void installTableLF(CellTable& table, std::shared_ptr<const FileText> text)
+{
+    install(table, std::move(text), false);
 }
 
 void ReadTableCR(CellTable& table, const std::string& path)
