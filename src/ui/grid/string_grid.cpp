@@ -207,11 +207,18 @@ void StringGrid::restorePlace()
     };
     const Place place = placeBeforeReset_;
     const QPoint current = within(place.current);
-    placeCurrent(current.x(), current.y(), false);
-    const QModelIndex first = model_->indexOfCell(within(place.selection.topLeft()).x(),
-                                                  within(place.selection.topLeft()).y());
-    const QModelIndex last = model_->indexOfCell(within(place.selection.bottomRight()).x(),
-                                                 within(place.selection.bottomRight()).y());
+    const QRect selection(within(place.selection.topLeft()), within(place.selection.bottomRight()));
+    // The anchor first (placing a cell makes it the anchor), then the
+    // current cell without touching the anchor or the selection.
+    const QPoint anchor = within(place.anchor);
+    placeCurrent(anchor.x(), anchor.y(), false);
+    const QPersistentModelIndex start = selectionStart_;
+    const QModelIndex target = model_->indexOfCell(current.x(), current.y());
+    if (target.isValid())
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    selectionStart_ = start;  // the next save keeps it too
+    const QModelIndex first = model_->indexOfCell(selection.left(), selection.top());
+    const QModelIndex last = model_->indexOfCell(selection.right(), selection.bottom());
     if (first.isValid() && last.isValid())
         selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
     // The scroll bars take their new ranges from the laid-out table first.
@@ -267,6 +274,24 @@ QItemSelectionModel::SelectionFlags StringGrid::selectionCommand(const QModelInd
         }
     }
     return QTableView::selectionCommand(index, event);
+}
+
+void StringGrid::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    // Keys and the mouse select from the rectangle's first corner, the
+    // anchor's centre (the rectangle is not normalised).
+    const QModelIndex start = indexAt(rect.topLeft());
+    if (start.isValid())
+        selectionStart_ = start;
+    QTableView::setSelection(rect, command);
+}
+
+void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // Moved without extending a selection, the current cell is the anchor;
+    // a key or a click that extends one sets it again in setSelection.
+    selectionStart_ = current;
+    QTableView::currentChanged(current, previous);
 }
 
 void StringGrid::paintEvent(QPaintEvent* event)
@@ -371,7 +396,11 @@ void StringGrid::rememberPlace()
         selection = selection.isNull() ? cells : selection.united(cells);
     }
     const QPoint current = currentCell();
-    placeBeforeReset_ = Place{current, selection.isNull() ? QRect(current, QSize(1, 1)) : selection,
+    const QPoint anchor = selectionStart_.isValid()
+        ? QPoint(selectionStart_.column(), model_->tableRow(selectionStart_.row()))
+        : current;
+    placeBeforeReset_ = Place{current, anchor,
+                              selection.isNull() ? QRect(current, QSize(1, 1)) : selection,
                               horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
@@ -383,6 +412,7 @@ void StringGrid::anchorAtCurrent()
     const QScopedValueRollback<QItemSelectionModel::SelectionFlags> keepSelection(
         placing_, QItemSelectionModel::NoUpdate);
     setCurrentIndex(current);
+    selectionStart_ = current;
 }
 
 void StringGrid::countsChanged(const vt::Shape& from, const vt::Shape& to)

@@ -79,12 +79,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
+    // Both keep selectionStart_ on the cell the selection grows from.
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     // Where the user was: the current cell, the selected range (table
     // columns and rows) and the scroll bars.
     struct Place {
         QPoint current;
+        QPoint anchor;  // where Shift+arrows select from
         QRect selection;
         int hScroll = 0;
         int vScroll = 0;
@@ -113,6 +117,9 @@ private:
     CellDelegate* delegate_;
     QPoint remembered_;  // the current cell before the counts change
     Place placeBeforeReset_;
+    // The cell that Shift+arrows and Shift+click select from: the current
+    // cell, unless a key or the mouse has since extended the selection.
+    QPersistentModelIndex selectionStart_;
     // What a placing of the current cell without a key or a click does to the
     // selection (selectionCommand).
     QItemSelectionModel::SelectionFlags placing_ = QItemSelectionModel::ClearAndSelect;
