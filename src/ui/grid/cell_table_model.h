@@ -76,6 +76,7 @@ private:
     void shapeAboutToChange(const Shape& from, const Shape& to) override;
     void shapeChanged(const Shape& from, const Shape& to) override;
     void cellChanged(int col, int row) override;
+    void cellsChanged(int left, int top, int right, int bottom) override;
     void widthsChanged() override;
     void rowsAboutToBeInserted(int row, int count) override;
     void rowsInserted(int row, int count) override;

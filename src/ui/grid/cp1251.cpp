@@ -1,6 +1,7 @@
 #include "ui/grid/cp1251.h"
 
 #include <array>
+#include <cstdint>
 
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -44,12 +45,30 @@ char16_t visibleChar(unsigned char byte, char16_t decoded)
     return decoded;
 }
 
-QStringEncoder makeEncoder()
+constexpr std::int16_t kNoByte = -1;
+
+// The byte of every UTF-16 code unit that has one, so that encoding a text is
+// one look-up per character: the characters of the 256 bytes, each kept only
+// when the codec encodes it back to its byte. Surrogates have none: no
+// character beyond the BMP is in the code page.
+const std::array<std::int16_t, 0x10000>& unitBytes()
 {
-    QStringEncoder encoder(kCodec, QStringConverter::Flag::Stateless);
-    if (!encoder.isValid())
-        throw Error("Кодировка Windows-1251 недоступна: библиотека Qt собрана без поддержки этой кодировки.");
-    return encoder;
+    static const std::array<std::int16_t, 0x10000> bytes = [] {
+        std::array<std::int16_t, 0x10000> result;
+        result.fill(kNoByte);
+        const auto& chars = byteChars();
+        for (int byte = 0; byte < 256; ++byte) {
+            QStringEncoder encoder(kCodec, QStringConverter::Flag::Stateless);
+            if (!encoder.isValid())
+                throw Error("Кодировка Windows-1251 недоступна: библиотека Qt собрана без поддержки этой кодировки.");
+            const QChar c(chars[static_cast<std::size_t>(byte)]);
+            const QByteArray one = encoder.encode(QStringView(&c, 1));
+            if (!encoder.hasError() && one.size() == 1 && static_cast<unsigned char>(one.at(0)) == byte)
+                result[c.unicode()] = static_cast<std::int16_t>(byte);
+        }
+        return result;
+    }();
+    return bytes;
 }
 
 }  // namespace
@@ -76,28 +95,45 @@ QString displayCp1251(std::string_view bytes)
     return text;
 }
 
+bool encodeCp1251Into(QStringView text, std::string& out)
+{
+    const auto& bytes = unitBytes();
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(text.size()));
+    char* to = out.data() + start;
+    for (const QChar c : text) {
+        const std::int16_t byte = bytes[c.unicode()];
+        if (byte == kNoByte) {
+            out.resize(start);
+            return false;
+        }
+        *to++ = static_cast<char>(byte);
+    }
+    return true;
+}
+
 std::optional<std::string> encodeCp1251(const QString& text)
 {
-    QStringEncoder encoder = makeEncoder();
-    const QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
+    std::string bytes;
+    if (!encodeCp1251Into(text, bytes))
         return std::nullopt;
-    return bytes.toStdString();
+    return bytes;
 }
 
 bool fitsCp1251(const QString& text)
 {
-    return encodeCp1251(text).has_value();
+    return firstCharOutsideCp1251(text).isEmpty();
 }
 
 QString firstCharOutsideCp1251(const QString& text)
 {
+    const auto& bytes = unitBytes();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const qsizetype length = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-        const QString one = text.mid(i, length);
-        if (!fitsCp1251(one))
-            return one;
-        i += length - 1;
+        if (bytes[text.at(i).unicode()] != kNoByte)
+            continue;
+        const qsizetype length =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        return text.mid(i, length);
     }
     return {};
 }

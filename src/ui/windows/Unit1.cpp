@@ -30,6 +30,7 @@
 #include "ui/windows/recovery_question.h"
 #include "ui/windows/open_dialog.h"
 #include "ui/windows/save_prompt.h"
+#include "ui/windows/long_work.h"
 #include "ui/windows/status_strip.h"
 #include "ui/windows/str_to_int.h"
 #include "ui/grid/string_grid.h"
@@ -99,6 +100,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
     FormCreate();
 
     edits_.setListener([this] { refreshState(); });
+    edits_.setDropListener(
+        [this] { StatusBar1->showMessage(QStringLiteral("Самые старые правки больше нельзя отменить"), kRefusalShownMs); });
     connect(StringGrid1, &StringGrid::inputRefused, this, &TForm1::inputRefused);
     connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TForm1::refreshCellPosition);
@@ -680,6 +683,11 @@ void TForm1::tableSaved()
     // The saved table is the new unchanged one: every mark goes.
     StringGrid1->viewport()->update();
     compareCommands->tableSaved();
+}
+
+bool TForm1::runLong(const std::string& what, std::function<void()> work)
+{
+    return runAside(this, QString::fromStdString(what), std::move(work));
 }
 
 bool TForm1::confirmOverwrite(const std::string& fileName)
