@@ -48,6 +48,7 @@ CompareSession::CompareSession(StringGrid& grid, QObject* parent) : QObject(pare
                               &QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
         connect(model, signal, this, &CompareSession::countsChanged);
     connect(model, &QAbstractItemModel::modelReset, this, &CompareSession::countsChanged);
+    connect(model, &CellTableModel::hiddenCellsChanged, this, &CompareSession::countsChanged);
 }
 
 void CompareSession::cellsChanged(const QModelIndex& first, const QModelIndex& last)

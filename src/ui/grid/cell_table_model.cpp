@@ -199,6 +199,10 @@ void CellTableModel::cellChanged(int col, int row)
         return;
     }
     const QModelIndex changed = indexOfCell(col, row);
+    if (!changed.isValid()) {
+        emit hiddenCellsChanged();
+        return;
+    }
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole, Qt::BackgroundRole});
 }
 
@@ -213,6 +217,8 @@ void CellTableModel::cellsChanged(int left, int top, int right, int bottom)
     // The model rows that show table rows top..bottom (a filter may hide some).
     const int first = rowsBelow(std::max(top, table_.FixedRows()));
     const int last = rowsBelow(bottom + 1) - 1;
+    if (last - first + 1 < bottom + 1 - std::max(top, table_.FixedRows()))
+        emit hiddenCellsChanged();
     if (first <= last)
         emit dataChanged(index(first, left), index(last, right), {Qt::DisplayRole, Qt::EditRole, Qt::BackgroundRole});
 }

@@ -66,6 +66,8 @@ signals:
     void tableWasReset(const vt::ResetSummary& summary);
     // A filtered view came to show every row again by itself (see setShownRows).
     void shownRowsDropped();
+    // Cells of rows the filter hides changed: no view index can tell which.
+    void hiddenCellsChanged();
     void columnWidthsChanged();
 
 private:
