@@ -685,9 +685,10 @@ void TForm1::tableSaved()
     compareCommands->tableSaved();
 }
 
-bool TForm1::runLong(const std::string& what, std::function<void()> work)
+bool TForm1::runLong(const std::string& what, std::function<void()> work, bool stoppable)
 {
-    return runAside(this, QString::fromStdString(what), std::move(work));
+    return runAside(this, QString::fromStdString(what), std::move(work),
+                    stoppable ? Stop::Allowed : Stop::Never);
 }
 
 bool TForm1::confirmOverwrite(const std::string& fileName)

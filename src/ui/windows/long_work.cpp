@@ -12,7 +12,7 @@
 
 namespace vt::ui {
 
-bool runAside(QWidget* parent, const QString& what, std::function<void()> work)
+bool runAside(QWidget* parent, const QString& what, std::function<void()> work, Stop stop)
 {
     const auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread worker([work = std::move(work), done] {
@@ -23,7 +23,10 @@ bool runAside(QWidget* parent, const QString& what, std::function<void()> work)
     QProgressDialog progress(parent);
     progress.setWindowTitle(QStringLiteral("Подождите"));
     progress.setLabelText(what + QStringLiteral("…"));
-    progress.setCancelButton(new QPushButton(QStringLiteral("Остановить"), &progress));
+    if (stop == Stop::Allowed)
+        progress.setCancelButton(new QPushButton(QStringLiteral("Остановить"), &progress));
+    else
+        progress.setCancelButton(nullptr);  // nor does Escape or closing the box stop it
     progress.setRange(0, 0);  // no measure of how far: a moving bar
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(24 * 60 * 60 * 1000);  // shown below, not by its own timer
@@ -34,7 +37,10 @@ bool runAside(QWidget* parent, const QString& what, std::function<void()> work)
     QElapsedTimer waited;
     waited.start();
     bool stopped = false;
-    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&stopped] { stopped = true; });
+    // Without a stop button, Escape or closing the box only hides it, and
+    // the loop below shows it again.
+    if (stop == Stop::Allowed)
+        QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&stopped] { stopped = true; });
     while (!done->load() && !stopped) {
         if (!progress.isVisible() && waited.elapsed() >= kProgressDelayMs) {
             progress.show();
