@@ -687,6 +687,10 @@ void TForm1::tableSaved()
 
 bool TForm1::runLong(const std::string& what, std::function<void()> work, bool stoppable)
 {
+    // Work that cannot be stopped reads the table (a save): no open cell
+    // editor may store into it meanwhile, as a filter's timer would make it.
+    if (!stoppable)
+        StringGrid1->closeEditorAndStore();
     return runAside(this, QString::fromStdString(what), std::move(work),
                     stoppable ? Stop::Allowed : Stop::Never);
 }
