@@ -283,6 +283,7 @@ void TForm1::placeStatusBar()
 void TForm1::createFindBar()
 {
     FindBar1 = new FindBar(StringGrid1);
+    FindBar1->setTableName([this] { return shownFileName(); });
     EditMenu->addSeparator();
     EditMenu->addActions(FindBar1->menuActions());
     EditMenu->addAction(FindAllAction);

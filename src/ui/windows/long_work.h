@@ -1,9 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
+#include <memory>
 
 #include <QString>
 
+class QProgressDialog;
 class QWidget;
 
 namespace vt::ui {
@@ -22,5 +25,28 @@ enum class Stop { Allowed, Never };
 // uses itself. With Stop::Never it always returns true, after the work's end.
 bool runAside(QWidget* parent, const QString& what, std::function<void()> work,
               Stop stop = Stop::Allowed);
+
+// Progress of work the window's own thread does step by step over a table it
+// changes as it goes, so it offers no stop. step() is called often; past
+// kProgressDelayMs a modal box over `parent` names the work (`what`), and the
+// window paints about every 50 ms. Meanwhile the user's input and the
+// window's timers wait (a filter or comparison due would read the table half
+// changed), and run once the work is over.
+class StepProgress {
+public:
+    StepProgress(QWidget* parent, QString what);
+    ~StepProgress();
+    StepProgress(const StepProgress&) = delete;
+    StepProgress& operator=(const StepProgress&) = delete;
+
+    void step();
+
+private:
+    QWidget* parent_;
+    QString what_;
+    std::chrono::steady_clock::time_point started_;
+    std::chrono::steady_clock::time_point painted_{};
+    std::unique_ptr<QProgressDialog> box_;
+};
 
 }  // namespace vt::ui
