@@ -25,6 +25,7 @@
 #include "ui/find/grid_search.h"
 #include "ui/grid/grid_commands.h"
 #include "ui/grid/string_grid.h"
+#include "ui/windows/long_work.h"
 
 namespace {
 
@@ -217,7 +218,10 @@ void BM_ReplaceAll4MCells(benchmark::State& state)
         const std::size_t before = statusBytes("VmRSS");
         resetPeak();
         state.ResumeTiming();
-        const vt::ui::SearchOutcome outcome = vt::ui::replaceAllInGrid(*s.grid, kQ, QStringLiteral("QQ"));
+        // With the progress box the find bar shows past half a second.
+        vt::ui::StepProgress progress(s.grid->window(), QStringLiteral("Замена всех"));
+        const vt::ui::SearchOutcome outcome =
+            vt::ui::replaceAllInGrid(*s.grid, kQ, QStringLiteral("QQ"), [&progress] { progress.step(); });
         s.paint();
         state.PauseTiming();
         const std::size_t peak = statusBytes("VmHWM");

@@ -123,7 +123,7 @@ bool Workspace::loadTable(const std::string& folder, int item, const std::string
                 } catch (...) {
                     read->error = std::current_exception();
                 }
-            });
+            }, true);
             if (!finished)
                 return false;
             if (read->error)
@@ -213,8 +213,20 @@ bool Workspace::saveShown()
         name = fileNameOf(path);
         if (changedSince(known_, path) && !ui_.confirmOverwrite(name))
             return false;
-        // A failed write throws before anything else changes.
-        WriteTable(table_, path, backupPathOf(path), ui_.backupFlag());
+        // Only the write itself runs aside, never stopped half way; every
+        // question is asked before it and its failure is thrown after it, here.
+        // The table stays as it is meanwhile: the window takes no edits.
+        std::exception_ptr failed;
+        ui_.runLong("Сохранение таблицы «" + name + "»", [&, backup = ui_.backupFlag()] {
+            try {
+                // A failed write throws before anything else changes.
+                WriteTable(table_, path, backupPathOf(path), backup);
+            } catch (...) {
+                failed = std::current_exception();
+            }
+        }, false);
+        if (failed)
+            std::rethrow_exception(failed);
     } catch (const std::bad_alloc&) {
         // Memory ran out before the file was replaced: it is as it was.
         throw Error("Не удалось записать файл " + quoted(path.empty() ? typesDir_ + currentType_ + std::string(kTableExtension) : path) + ": " +

@@ -48,11 +48,12 @@ public:
     // `reload` is true when «Да» read back the table it had just saved (no
     // other table picked): the same table, so the window keeps its place.
     virtual void tableLoaded(bool /*reload*/) {}
-    // Runs `work`, which touches no table, and returns once it is done: true.
-    // A window shows meanwhile that it works, naming `what`, and may let the
-    // user stop waiting: false then, at once, and whatever the work makes is
-    // left alone (it may still be running).
-    virtual bool runLong(const std::string& /*what*/, std::function<void()> work)
+    // Runs `work`, which changes no table, and returns once it is done: true.
+    // A window shows meanwhile that it works, naming `what`. When `stoppable`,
+    // the user may stop waiting: false then, at once, and whatever the work
+    // makes is left alone (it may still be running). Work that must never
+    // stop half way (a save) is not stoppable: it always runs to its end.
+    virtual bool runLong(const std::string& /*what*/, std::function<void()> work, bool /*stoppable*/)
     {
         work();
         return true;

@@ -83,6 +83,8 @@ class AppBoxesTest : public QObject {
 
 private slots:
     void longWorkShowsProgressAfterHalfASecondAndCanBeStopped();
+    void workThatMustNotStopShowsNoStopButtonAndRunsToItsEnd();
+    void stepByStepWorkShowsProgressAndHoldsTheWindowsTimers();
     void titleRule_data();
     void titleRule();
     void titleComesFromTheStartName_data();
@@ -378,6 +380,94 @@ void AppBoxesTest::longWorkShowsProgressAfterHalfASecondAndCanBeStopped()
     QVERIFY(waited.elapsed() < 2000);
     QVERIFY(!finished->load());
     QTRY_VERIFY_WITH_TIMEOUT(finished->load(), 5000);
+}
+
+void AppBoxesTest::workThatMustNotStopShowsNoStopButtonAndRunsToItsEnd()
+{
+    QWidget window;
+    window.show();
+    const auto progressBox = [&]() -> QProgressDialog* {
+        for (QProgressDialog* box : window.findChildren<QProgressDialog*>()) {
+            if (box->isVisible())
+                return box;
+        }
+        return nullptr;
+    };
+
+    // Past half a second the box names the save, offers no stop, and neither
+    // Escape nor closing it ends the wait before the work's end.
+    bool shownEarly = false;
+    QString shownText;
+    int buttons = -1;
+    QTimer::singleShot(300, &window, [&] { shownEarly = progressBox() != nullptr; });
+    QTimer::singleShot(700, &window, [&] {
+        if (QProgressDialog* box = progressBox()) {
+            shownText = box->labelText();
+            buttons = int(box->findChildren<QPushButton*>().size());
+            QTest::keyClick(box, Qt::Key_Escape);
+        }
+    });
+    QTimer::singleShot(900, &window, [&] {
+        if (QProgressDialog* box = progressBox())
+            box->close();
+    });
+    bool finished = false;
+    QVERIFY(vt::ui::runAside(&window, QStringLiteral("Сохранение таблицы «TShips.txt»"), [&finished] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        finished = true;
+    }, vt::ui::Stop::Never));
+    QVERIFY(finished);
+    QVERIFY(!shownEarly);
+    QCOMPARE(shownText, QString::fromUtf8("Сохранение таблицы «TShips.txt»…"));
+    QCOMPARE(buttons, 0);
+    QVERIFY(progressBox() == nullptr);
+}
+
+void AppBoxesTest::stepByStepWorkShowsProgressAndHoldsTheWindowsTimers()
+{
+    QWidget window;
+    window.show();
+    const auto progressBox = [&]() -> QProgressDialog* {
+        for (QProgressDialog* box : window.findChildren<QProgressDialog*>()) {
+            if (box->isVisible())
+                return box;
+        }
+        return nullptr;
+    };
+    // A timer of the window's, due during the work: it must not run while
+    // the work is half done, and runs after it.
+    QTimer due;
+    due.setSingleShot(true);
+    due.setInterval(100);
+    int fired = 0;
+    QObject::connect(&due, &QTimer::timeout, [&fired] { ++fired; });
+    due.start();
+
+    QElapsedTimer elapsed;
+    elapsed.start();
+    bool shownEarly = false;
+    QString shownText;
+    int buttons = -1;
+    {
+        vt::ui::StepProgress progress(&window, QStringLiteral("Замена всех в таблице «TShips.txt»"));
+        while (elapsed.elapsed() < 1200) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            progress.step();
+            QProgressDialog* box = progressBox();
+            if (box && elapsed.elapsed() < vt::ui::kProgressDelayMs)
+                shownEarly = true;
+            if (box) {
+                shownText = box->labelText();
+                buttons = int(box->findChildren<QPushButton*>().size());
+            }
+        }
+        QCOMPARE(fired, 0);
+    }
+    QVERIFY(!shownEarly);
+    QCOMPARE(shownText, QString::fromUtf8("Замена всех в таблице «TShips.txt»…"));
+    QCOMPARE(buttons, 0);
+    QVERIFY(progressBox() == nullptr);
+    QTRY_COMPARE(fired, 1);
 }
 
 QTEST_MAIN(AppBoxesTest)

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ private slots:
     void aSaveKeepsThePlaceClampedToTheTableAsLoaded();
     void aSaveWhileFilteredKeepsTheFilterAndThePlace();
     void aSwitchStartsAtTheTopLeft();
+    void aFailedSaveReachesTheErrorBoxAndKeepsThePrompt();
 };
 
 void SaveFlowTest::thePromptNamesTheTableItsAnswersOpen()
@@ -274,6 +276,33 @@ void SaveFlowTest::aSwitchStartsAtTheTopLeft()
     QCOMPARE(b.grid()->currentCell(), QPoint(0, 1));
     QCOMPARE(b.grid()->verticalScrollBar()->value(), 0);
     QVERIFY(b.failures.empty());
+}
+
+// The write runs on a thread of its own; its failure still reaches the error
+// box from the window's thread, naming the file, with the edits and the prompt kept.
+void SaveFlowTest::aFailedSaveReachesTheErrorBoxAndKeepsThePrompt()
+{
+    FlowBench b("s1;s2;\r\n");
+    vt::test::typeText(QStringLiteral("x"));
+    pressKey(Qt::Key_Return);
+    b.form.N3->trigger();
+    QVERIFY(b.promptActive());
+    std::filesystem::remove(b.dir.file("TShips.txt"));
+    std::filesystem::create_directory(b.dir.file("TShips.txt"));
+
+    pressKey(Qt::Key_Return);  // "Да"
+
+    QCOMPARE(b.failures.size(), std::size_t{1});
+    QVERIFY2(b.failures[0].find("TShips.txt") != std::string::npos, b.failures[0].c_str());
+    QVERIFY(b.prompt.isVisible());
+    QVERIFY(b.form.edits().modified());
+
+    std::filesystem::remove(b.dir.file("TShips.txt"));
+    QVERIFY(b.promptActive());
+    pressKey(Qt::Key_Return);
+    QCOMPARE(b.failures.size(), std::size_t{1});
+    QVERIFY(!b.prompt.isVisible());
+    QCOMPARE(b.ships(), std::string("x;s2;\r\n"));
 }
 
 QTEST_MAIN(SaveFlowTest)

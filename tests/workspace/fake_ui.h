@@ -46,10 +46,10 @@ public:
         reloads += reload ? 1 : 0;
     }
     void tableSaved() override { ++saves; }
-    bool runLong(const std::string& what, std::function<void()> work) override
+    bool runLong(const std::string& what, std::function<void()> work, bool stoppable) override
     {
         longWork.push_back(what);
-        if (stopLongWork)
+        if (stopLongWork && stoppable)
             return false;  // the user stopped waiting before the work ended
         work();
         return true;
@@ -66,7 +66,7 @@ public:
     bool overwrite = false;                   // the answer to confirmOverwrite
     std::vector<std::string> overwriteAsked;  // the file names it was asked about
     RecoveryChoice recovery = RecoveryChoice::Written;  // the answer to chooseRecoveredTable
-    bool stopLongWork = false;                // «Остановить» in runLong's progress box
+    bool stopLongWork = false;                // «Остановить» in runLong's box, when it has one
     std::vector<std::string> longWork;        // what runLong was asked to run
     std::vector<RecoveryQuestion> recoveryAsked;
     int loads = 0;

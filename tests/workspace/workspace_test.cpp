@@ -298,6 +298,28 @@ TEST_F(WorkspaceTest, SaveShownWritesTheTableWithoutSwitching)
     EXPECT_EQ(ui.saves, 2);
 }
 
+// The write runs as long work the user cannot stop: a save is never left
+// half way. Questions come before it, so a declined overwrite starts none.
+TEST_F(WorkspaceTest, ASaveRunsAsLongWorkThatCannotBeStopped)
+{
+    openShips();
+    table.SetCells(0, 1, "edited");
+    ui.stopLongWork = true;
+    ui.longWork.clear();
+
+    EXPECT_TRUE(ws.saveShown());
+    EXPECT_EQ(ui.longWork, std::vector<std::string>{"Сохранение таблицы «TShips.txt»"});
+    EXPECT_EQ(fileBytes(file("TShips.txt")), "edited;s2;\r\ns3;s4;\r\n");
+    EXPECT_EQ(ui.saves, 1);
+
+    writeBytes(file("TShips.txt"), "changed elsewhere;\r\n");
+    ui.longWork.clear();
+    EXPECT_FALSE(ws.saveShown());
+    EXPECT_EQ(ui.overwriteAsked, std::vector<std::string>{"TShips.txt"});
+    EXPECT_TRUE(ui.longWork.empty());
+    EXPECT_EQ(fileBytes(file("TShips.txt")), "changed elsewhere;\r\n");
+}
+
 struct FailingWrite {
     const char* name;
     std::function<void(const std::string& dir)> breakIt;

@@ -16,6 +16,7 @@
 
 #include "ui/windows/failure.h"
 #include "ui/grid/string_grid.h"
+#include "ui/windows/long_work.h"
 
 namespace vt::ui {
 
@@ -206,7 +207,12 @@ void FindBar::replaceOne()
 void FindBar::replaceAll()
 {
     SearchOutcome outcome;
-    runAction([&] { outcome = replaceAllInGrid(*grid_, query(), replacement_->text()); });
+    runAction([&] {
+        // Stopping half way would leave part of the cells replaced: no stop.
+        StepProgress progress(window(), QStringLiteral("Замена всех в таблице «%1»")
+                                            .arg(tableName_ ? tableName_() : QString()));
+        outcome = replaceAllInGrid(*grid_, query(), replacement_->text(), [&progress] { progress.step(); });
+    });
     report(outcome);
 }
 

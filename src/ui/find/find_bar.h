@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QFrame>
 #include <QList>
 
@@ -41,6 +43,9 @@ public:
     void replaceAll();
     // Hides the bar and gives the grid the focus, on the cell found last.
     void closeBar();
+    // The name of the shown table's file, for the progress box of a long
+    // replace all.
+    void setTableName(std::function<QString()> name) { tableName_ = std::move(name); }
 
 signals:
     // For the status bar; empty clears an earlier message.
@@ -77,6 +82,7 @@ private:
     QToolButton* close_;
     QPushButton* replaceOne_;
     QPushButton* replaceAll_;
+    std::function<QString()> tableName_;
     QAction* findAction_;
     QAction* replaceAction_;
     QAction* findNextAction_;

@@ -140,7 +140,8 @@ SearchOutcome replaceInGrid(StringGrid& grid, const SearchQuery& query, const QS
     return next;
 }
 
-SearchOutcome replaceAllInGrid(StringGrid& grid, const SearchQuery& query, const QString& replacement)
+SearchOutcome replaceAllInGrid(StringGrid& grid, const SearchQuery& query, const QString& replacement,
+                               const std::function<void()>& onRow)
 {
     SearchOutcome outcome;
     const std::optional<Replacing> replacing = startReplacing(grid, query, replacement, outcome);
@@ -155,6 +156,8 @@ SearchOutcome replaceAllInGrid(StringGrid& grid, const SearchQuery& query, const
                                 [&](int row, const std::vector<vt::PackedCells::Update>& cells) {
                                     if (shownInGrid(grid, {cells.front().col, row}))
                                         write(row, cells);
+                                    if (onRow)
+                                        onRow();
                                 });
         },
         table.shape(), [](std::size_t changed) { return "замена всех (" + std::to_string(changed) + ")"; });

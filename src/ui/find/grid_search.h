@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 
 #include "table/cell_matcher.h"
@@ -35,7 +37,9 @@ SearchOutcome findInGrid(StringGrid& grid, const SearchQuery& query, vt::FindDir
 // next match.
 SearchOutcome replaceInGrid(StringGrid& grid, const SearchQuery& query, const QString& replacement);
 
-// Replaces the query in every matching cell, as one step.
-SearchOutcome replaceAllInGrid(StringGrid& grid, const SearchQuery& query, const QString& replacement);
+// Replaces the query in every matching cell, as one step. `onRow`, when
+// given, is called after each row changed (to show progress).
+SearchOutcome replaceAllInGrid(StringGrid& grid, const SearchQuery& query, const QString& replacement,
+                               const std::function<void()>& onRow = {});
 
 }  // namespace vt::ui

@@ -283,6 +283,7 @@ void TForm1::placeStatusBar()
 void TForm1::createFindBar()
 {
     FindBar1 = new FindBar(StringGrid1);
+    FindBar1->setTableName([this] { return shownFileName(); });
     EditMenu->addSeparator();
     EditMenu->addActions(FindBar1->menuActions());
     EditMenu->addAction(FindAllAction);
@@ -693,9 +694,14 @@ void TForm1::tableSaved()
     compareCommands->tableSaved();
 }
 
-bool TForm1::runLong(const std::string& what, std::function<void()> work)
+bool TForm1::runLong(const std::string& what, std::function<void()> work, bool stoppable)
 {
-    return runAside(this, QString::fromStdString(what), std::move(work));
+    // Work that cannot be stopped reads the table (a save): no open cell
+    // editor may store into it meanwhile, as a filter's timer would make it.
+    if (!stoppable)
+        StringGrid1->closeEditorAndStore();
+    return runAside(this, QString::fromStdString(what), std::move(work),
+                    stoppable ? Stop::Allowed : Stop::Never);
 }
 
 bool TForm1::confirmOverwrite(const std::string& fileName)

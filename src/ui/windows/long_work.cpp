@@ -7,12 +7,45 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QProgressDialog>
 #include <QPushButton>
 
 namespace vt::ui {
 
-bool runAside(QWidget* parent, const QString& what, std::function<void()> work)
+namespace {
+
+// Keeps QTimer timeouts back while installed. A single-shot timer whose tick
+// is held stays running and fires at its next tick, once released.
+class TimerHold : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::Timer && qobject_cast<QTimer*>(watched) != nullptr;
+    }
+};
+
+QProgressDialog* makeBox(QWidget* parent, const QString& what, Stop stop)
+{
+    auto* progress = new QProgressDialog(parent);
+    progress->setWindowTitle(QStringLiteral("Подождите"));
+    progress->setLabelText(what + QStringLiteral("…"));
+    if (stop == Stop::Allowed)
+        progress->setCancelButton(new QPushButton(QStringLiteral("Остановить"), progress));
+    else
+        progress->setCancelButton(nullptr);  // nor does Escape or closing the box stop it
+    progress->setRange(0, 0);  // no measure of how far: a moving bar
+    progress->setWindowModality(Qt::ApplicationModal);
+    progress->setMinimumDuration(24 * 60 * 60 * 1000);  // shown by its owner, not by its own timer
+    progress->setAutoReset(false);
+    progress->setAutoClose(false);
+    progress->hide();
+    return progress;
+}
+
+}  // namespace
+
+bool runAside(QWidget* parent, const QString& what, std::function<void()> work, Stop stop)
 {
     const auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread worker([work = std::move(work), done] {
@@ -20,30 +53,31 @@ bool runAside(QWidget* parent, const QString& what, std::function<void()> work)
         done->store(true);
     });
 
-    QProgressDialog progress(parent);
-    progress.setWindowTitle(QStringLiteral("Подождите"));
-    progress.setLabelText(what + QStringLiteral("…"));
-    progress.setCancelButton(new QPushButton(QStringLiteral("Остановить"), &progress));
-    progress.setRange(0, 0);  // no measure of how far: a moving bar
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(24 * 60 * 60 * 1000);  // shown below, not by its own timer
-    progress.setAutoReset(false);
-    progress.setAutoClose(false);
-    progress.hide();
+    const std::unique_ptr<QProgressDialog> box(makeBox(parent, what, stop));
+    QProgressDialog& progress = *box;
 
     QElapsedTimer waited;
     waited.start();
     bool stopped = false;
-    QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&stopped] { stopped = true; });
+    // Without a stop button, Escape or closing the box only hides it, and
+    // the loop below shows it again.
+    if (stop == Stop::Allowed)
+        QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&stopped] { stopped = true; });
     while (!done->load() && !stopped) {
         if (!progress.isVisible() && waited.elapsed() >= kProgressDelayMs) {
             progress.show();
             progress.raise();
         }
         // Until the box shows, keys and clicks wait for the work's end; once
-        // it shows, it keeps them from every other window.
+        // it shows, it keeps them from every other window. Work that cannot
+        // be stopped reads the table: the window's timers wait for its end.
+        TimerHold hold;
+        if (stop == Stop::Never)
+            QCoreApplication::instance()->installEventFilter(&hold);
         QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
                                                               : QEventLoop::ExcludeUserInputEvents);
+        if (stop == Stop::Never)
+            QCoreApplication::instance()->removeEventFilter(&hold);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     if (stopped && !done->load()) {
@@ -52,6 +86,31 @@ bool runAside(QWidget* parent, const QString& what, std::function<void()> work)
     }
     worker.join();
     return true;
+}
+
+StepProgress::StepProgress(QWidget* parent, QString what)
+    : parent_(parent), what_(std::move(what)), started_(std::chrono::steady_clock::now())
+{
+}
+
+StepProgress::~StepProgress() = default;
+
+void StepProgress::step()
+{
+    const auto now = std::chrono::steady_clock::now();
+    if (now - started_ < std::chrono::milliseconds(kProgressDelayMs) || now - painted_ < std::chrono::milliseconds(50))
+        return;
+    painted_ = now;
+    if (!box_)
+        box_.reset(makeBox(parent_, what_, Stop::Never));
+    if (!box_->isVisible()) {
+        box_->show();
+        box_->raise();
+    }
+    TimerHold hold;
+    QCoreApplication::instance()->installEventFilter(&hold);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::instance()->removeEventFilter(&hold);
 }
 
 }  // namespace vt::ui
