@@ -274,6 +274,23 @@ void BM_ClearAndCut100kRows(benchmark::State& state)
     }
 }
 
+// Ctrl+A, Delete and Ctrl+Z: every cell of every row, 12 million, cleared
+// and brought back.
+void BM_ClearAllAndUndo(benchmark::State& state)
+{
+    Screen& s = screen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.load();
+        state.ResumeTiming();
+        s.commands->selectAll();
+        s.commands->clear();
+        s.paint();
+        s.edits.undo();
+        s.paint();
+    }
+}
+
 void BM_DeleteAndRestore100kRows(benchmark::State& state)
 {
     Screen& s = screen();
@@ -302,6 +319,7 @@ EDIT_BENCHMARK(BM_ReplaceAll4MCells);
 EDIT_BENCHMARK(BM_UndoReplaceAll4MCells);
 EDIT_BENCHMARK(BM_ReplaceAll200kCells);
 EDIT_BENCHMARK(BM_ClearAndCut100kRows);
+EDIT_BENCHMARK(BM_ClearAllAndUndo);
 EDIT_BENCHMARK(BM_DeleteAndRestore100kRows);
 
 }  // namespace
@@ -323,6 +341,7 @@ int main(int argc, char** argv)
     figure("replace_all_4m_cells_s", "BM_ReplaceAll4MCells");
     figure("copy_17mb_s", "BM_Copy17MB");
     figure("undo_paste_2m_cells_s", "BM_UndoPaste2MCells");
+    figure("clear_all_12m_cells_and_undo_s", "BM_ClearAllAndUndo");
     if (recorder.byBenchmark.count("BM_ReplaceAll4MCells") != 0)
         std::printf("replace_all_4m_peak_vs_table %.2f\n", replaceAllPeak);
     benchmark::Shutdown();

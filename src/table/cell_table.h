@@ -98,6 +98,13 @@ public:
     // Several cells of one row at once, by rising column, each column once;
     // a cell without text is emptied. Texts may view the table.
     void setRowCells(int row, const std::vector<PackedCells::Update>& cells);
+    // The texts of the columns of `cells` (rising, each once) in `row`, as
+    // Cells gives them, read in one pass over the row. Valid as Cells' are.
+    void rowCells(int row, const std::vector<PackedCells::Update>& cells,
+                  std::vector<std::string_view>& out) const
+    {
+        rows_.rowCells(row, cells, out);
+    }
 
     int ColCount() const { return shape_.colCount; }
     int RowCount() const { return shape_.rowCount; }

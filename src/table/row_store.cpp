@@ -40,6 +40,52 @@ std::string_view RowStore::beneath(const Edits* edits, const Line& line, int col
     return line.field(col);
 }
 
+class RowStore::Beneath {
+public:
+    Beneath(const RowStore& store, const Edits* edits, const Line& line)
+        : store_(store), edits_(edits), fields_(line.text())
+    {
+    }
+    // Call with rising columns.
+    std::string_view at(int col)
+    {
+        if (edits_ != nullptr && col < edits_->numbered)
+            return store_.numbers_.of(col);
+        while (read_ <= col && !fields_.done()) {
+            field_ = fields_.next();
+            ++read_;
+        }
+        return read_ == col + 1 ? field_ : std::string_view();
+    }
+
+private:
+    const RowStore& store_;
+    const Edits* edits_;
+    FieldReader fields_;
+    std::string_view field_;
+    int read_ = 0;  // fields read so far
+};
+
+void RowStore::rowCells(int row, const std::vector<PackedCells::Update>& cells,
+                        std::vector<std::string_view>& out) const
+{
+    out.clear();
+    out.reserve(cells.size());
+    const Edits* edits = row >= 0 ? editsOf(row) : nullptr;
+    static const PackedCells kNone;
+    PackedCells::Cursor own(edits != nullptr ? edits->cells : kNone);
+    Beneath beneath(*this, edits, row >= 0 ? lineOf(row) : Line{});
+    for (const PackedCells::Update& cell : cells) {
+        if (cell.col < 0 || row < 0) {
+            out.emplace_back();
+            continue;
+        }
+        while (!own.done() && own.col() < cell.col)
+            own.next();
+        out.push_back(!own.done() && own.col() == cell.col ? own.text() : beneath.at(cell.col));
+    }
+}
+
 std::string_view RowStore::cell(int col, int row) const
 {
     if (col < 0 || row < 0)
@@ -65,7 +111,7 @@ void RowStore::setRowCells(int row, const std::vector<PackedCells::Update>& cell
         return;
     auto it = edits_.find(row);
     const Edits* edits = it == edits_.end() ? nullptr : &it->second;
-    const Line line = lineOf(row);
+    Beneath beneath(*this, edits, lineOf(row));
     // A cell that holds what lies beneath it again needs no text of its own.
     std::vector<PackedCells::Update> updates;
     updates.reserve(cells.size());
@@ -73,7 +119,7 @@ void RowStore::setRowCells(int row, const std::vector<PackedCells::Update>& cell
     for (const PackedCells::Update& cell : cells) {
         if (cell.col < 0)
             continue;
-        if (cell.text && *cell.text != beneath(edits, line, cell.col)) {
+        if (cell.text && *cell.text != beneath.at(cell.col)) {
             updates.push_back(cell);
             writes = true;
         } else {

@@ -33,6 +33,10 @@ public:
     // Several cells of one row, by rising column, each column once, in one
     // pass over the row. Texts may view this store.
     void setRowCells(int row, const std::vector<PackedCells::Update>& cells);
+    // The texts of the columns of `cells` (rising, each once) in `row`, read
+    // in one pass over the row as cell() gives them one by one.
+    void rowCells(int row, const std::vector<PackedCells::Update>& cells,
+                  std::vector<std::string_view>& out) const;
     // Whether the row rests on a line of a loaded file.
     bool holdsLine(int row) const { return lineOf(row).file != nullptr; }
     // The line the row rests on, when no cell of it was written since the
@@ -99,6 +103,9 @@ private:
     };
 
     Line lineOf(int row) const;
+    // What lies beneath the cells of one row, walked by rising column: the
+    // header's numbers or the line's fields, each field read once.
+    class Beneath;
     const Edits* editsOf(int row) const;
     // What a cell shows without the user's own text on top.
     std::string_view beneath(const Edits* edits, const Line& line, int col) const;

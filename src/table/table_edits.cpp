@@ -223,8 +223,13 @@ void TableEdits::writeRowCells(int row, const std::vector<PackedCells::Update>& 
     std::vector<PackedCells::Update> before;
     changed.reserve(cells.size());
     before.reserve(cells.size());
-    for (const PackedCells::Update& cell : cells) {
-        const std::string_view now = table_.Cells(cell.col, row);
+    // One pass over the row: reading its cells one by one walks it anew for
+    // each, which made a write of whole rows cost their width squared.
+    std::vector<std::string_view> nows;
+    table_.rowCells(row, cells, nows);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        const PackedCells::Update& cell = cells[i];
+        const std::string_view now = nows[i];
         if (replaced != nullptr && writesEveryCell)
             replaced->add(cell.col, row, now);
         if (now == cell.text.value_or(std::string_view()))

@@ -181,6 +181,48 @@ TEST(CellTable, EditingALoadedCellKeepsItsNeighbours)
     EXPECT_EQ(table.Cells(2, 1), "a much longer text");
 }
 
+TEST(CellTable, ARowReadInOnePassHoldsWhatItsCellsHoldOneByOne)
+{
+    CellTable table;
+    // A full line, a short one, one without its last ';', an empty one, and
+    // a long line whose fields are found through its marks.
+    const std::string longLine = std::string(5000, 'x') + ";" + std::string(5000, 'y') + ";z;";
+    LoadTableCR(table, "a;b;c;d;e;\r\nf;;\r\ng;h\r\n\r\n" + longLine + "\r\n");
+    table.SetColCount(7);
+    table.SetRowCount(7);  // row 6 rests on no line
+    table.NumberColumns();
+    table.SetCells(1, 1, "own b");
+    table.SetCells(3, 1, "own d");
+    table.SetCells(4, 2, "past the line");
+    table.SetCells(2, 6, "new row");
+    for (const std::vector<int>& cols : std::vector<std::vector<int>>{
+             {0, 1, 2, 3, 4, 5, 6}, {1, 3}, {2, 4, 6}, {6}, {-1, 0, 5}}) {
+        std::vector<PackedCells::Update> cells;
+        for (int col : cols)
+            cells.push_back({col, std::nullopt});
+        for (int row = 0; row < table.RowCount(); ++row) {
+            std::vector<std::string_view> texts;
+            table.rowCells(row, cells, texts);
+            ASSERT_EQ(texts.size(), cols.size());
+            for (std::size_t i = 0; i < cols.size(); ++i)
+                EXPECT_EQ(texts[i], table.Cells(cols[i], row)) << "row " << row << ", column " << cols[i];
+        }
+    }
+}
+
+TEST(CellTable, ARowWrittenBackToItsLineSkippingColumnsIsUntouchedAgain)
+{
+    CellTable table;
+    LoadTableCR(table, "a;b;c;d;e;\r\n");
+    table.setRowCells(1, {{1, "B"}, {3, "D"}, {4, "E"}});
+    EXPECT_FALSE(table.untouchedLine(1));
+    table.setRowCells(1, {{1, "b"}, {3, "d"}, {4, "E"}});
+    EXPECT_FALSE(table.untouchedLine(1));
+    EXPECT_EQ(table.Cells(4, 1), "E");
+    table.setRowCells(1, {{4, "e"}});
+    EXPECT_EQ(table.untouchedLine(1), "a;b;c;d;e;");
+}
+
 TEST(CellTable, CellTextIsKeptByteForByte)
 {
     CellTable table;

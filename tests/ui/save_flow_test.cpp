@@ -3,6 +3,7 @@
 // that a save keeps.
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "table/temp_dir.h"
+#include "ui/filter/filter_bar.h"
 #include "ui/grid/grid_commands.h"
 #include "ui/grid/string_grid.h"
 #include "ui/keyboard.h"
@@ -84,6 +86,7 @@ private slots:
     void escapeOrTheFrameWithdrawsThePick();
     void aSaveKeepsThePlaceInTheTable();
     void aSaveKeepsThePlaceClampedToTheTableAsLoaded();
+    void aSaveWhileFilteredKeepsTheFilterAndThePlace();
     void aSwitchStartsAtTheTopLeft();
     void aFailedSaveReachesTheErrorBoxAndKeepsThePrompt();
 };
@@ -229,6 +232,35 @@ void SaveFlowTest::aSaveKeepsThePlaceClampedToTheTableAsLoaded()
     QCOMPARE(b.form.table().ColCount(), 5);
     QCOMPARE(grid->currentCell(), QPoint(4, 3));
     QCOMPARE(b.selection(), QRect(QPoint(4, 3), QSize(1, 1)));
+    QVERIFY(b.failures.empty());
+}
+
+void SaveFlowTest::aSaveWhileFilteredKeepsTheFilterAndThePlace()
+{
+    // Rows 1, 10-19, 100-199 and 1000-1999 hold "a1" in their first cell.
+    FlowBench b(manyRows(3000));
+    vt::ui::StringGrid* grid = b.grid();
+    b.form.FilterBar1->openBar();
+    b.form.FilterBar1->box(0)->setText(QStringLiteral("a1"));
+    b.form.FilterBar1->apply();
+    const int shown = grid->model()->rowCount();
+    QCOMPARE(shown, 1111);
+    grid->setFocus();
+    grid->goToCell(2, 1900);
+    vt::test::typeText(QStringLiteral("x"));
+    const QPoint current = grid->currentCell();
+    const int top = grid->verticalScrollBar()->value();
+    QVERIFY(top > 0);
+
+    b.form.N3->trigger();
+    QVERIFY(b.promptActive());
+    pressKey(Qt::Key_Return);  // "Да"
+
+    QVERIFY(b.ships().find("a1900;b1900;x;d1900;e1900;\r\n") != std::string::npos);
+    QCOMPARE(b.form.FilterBar1->box(0)->text(), QStringLiteral("a1"));
+    QCOMPARE(grid->model()->rowCount(), shown);
+    QCOMPARE(grid->currentCell(), current);
+    QCOMPARE(grid->verticalScrollBar()->value(), top);
     QVERIFY(b.failures.empty());
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <QAction>
 #include <QHeaderView>
@@ -118,9 +119,22 @@ void FilterBar::rowWanted(int row)
 
 void FilterBar::dropped()
 {
-    for (QLineEdit* line : boxes_)
+    droppedTexts_.clear();
+    for (QLineEdit* line : boxes_) {
+        droppedTexts_.push_back(line->text());
         line->clear();
+    }
     emit shownChanged();
+}
+
+void FilterBar::reapplyDropped()
+{
+    const std::vector<QString> texts = std::exchange(droppedTexts_, {});
+    if (!isVisible() || std::all_of(texts.begin(), texts.end(), [](const QString& t) { return t.isEmpty(); }))
+        return;
+    for (std::size_t col = 0; col < texts.size() && col < boxes_.size(); ++col)
+        boxes_[col]->setText(texts[col]);
+    apply();
 }
 
 void FilterBar::apply()

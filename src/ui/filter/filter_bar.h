@@ -34,6 +34,9 @@ public:
     void closeBar();
     // Filters by what the boxes hold now.
     void apply();
+    // After the table just saved was read back: the boxes take again what
+    // they held before that load dropped the filter, and filter by it.
+    void reapplyDropped();
 
     // The height the bar takes above the grid while it is shown.
     int barHeight() const;
@@ -62,6 +65,7 @@ private:
     StringGrid* grid_;
     QAction* toggle_;
     std::vector<QLineEdit*> boxes_;
+    std::vector<QString> droppedTexts_;  // what the boxes held at the last drop
     QTimer applyTimer_;
 };
 

@@ -667,9 +667,17 @@ void TForm1::tableLoaded(bool reload)
     tableShown_ = true;
     edits_.loaded();
     compareCommands->tableLoaded();
-    // The table just saved, read back: the user goes on where they were.
-    if (reload)
+    // The table just saved, read back: the user goes on where they were,
+    // in the rows the filter showed.
+    if (reload) {
+        // Filtering again resets the view, which remembers the place as it
+        // is then: the place is put back first (in table rows and scroll
+        // values), remembered by that reset, and put back again in the
+        // filtered rows.
         StringGrid1->restorePlace();
+        FilterBar1->reapplyDropped();
+        StringGrid1->restorePlace();
+    }
     // The names have changed since the load told the grid.
     refreshState();
     // Any load but that of a match's table forgets the match.
