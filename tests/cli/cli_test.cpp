@@ -81,7 +81,7 @@ TEST(CliCheck, NamesWhatASaveWouldChangeAndFails)
 TEST(CliCheck, ATableThatCannotBeReadOrAMissingFolderIsTrouble)
 {
     TempDir dir;
-    std::filesystem::create_directory(std::filesystem::u8path(dir.file("TShips.txt")));
+    std::filesystem::create_directory(test::fsPath(dir.file("TShips.txt")));
     const CliRun r = run({"check", dir.path()});
     EXPECT_EQ(r.status, kExitTrouble);
     EXPECT_NE(lineOf(r.output.out, "TShips").find("TShips.txt: не прочитать: "), std::string::npos);
