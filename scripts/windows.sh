@@ -113,3 +113,119 @@ if [ "${QT_ONLY:-0}" = 1 ]; then
     build_qt
     exit 0
 fi
+
+# GoogleTest for MinGW from the sources Debian's googletest package installs.
+build_gtest() {
+    local prefix=$build_dir/googletest
+    [ -f "$prefix/lib/cmake/GTest/GTestConfig.cmake" ] && return
+    cmake -S /usr/src/googletest -B "$build_dir/googletest-build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF -Dgtest_disable_pthreads=OFF
+    cmake --build "$build_dir/googletest-build" --parallel "$jobs"
+    cmake --install "$build_dir/googletest-build" >/dev/null
+}
+
+# The core, its tests and the command-line tool. The programs carry the
+# MinGW runtime inside, so they run without its DLLs.
+build_core() {
+    mkdir -p "$build_dir"
+    build_gtest
+    cmake -S "$root" -B "$build_dir/core" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_EXE_LINKER_FLAGS="-static" \
+        -DGTest_DIR="$build_dir/googletest/lib/cmake/GTest" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" \
+        -DVT_BUILD_UI=OFF -DVT_BUILD_BENCH=OFF
+    cmake --build "$build_dir/core" --parallel "$jobs"
+}
+
+run_tests() {
+    local dir=$1
+    shift
+    wine_ready
+    local status=0
+    ctest --test-dir "$dir" --output-on-failure --parallel "$jobs" "$@" || status=$?
+    wine_done
+    return $status
+}
+
+# The MinGW runtime that Qt's DLLs and the editor take from DLLs of their own.
+runtime_dlls() {
+    local gcc_dir
+    gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+    echo "$gcc_dir/libstdc++-6.dll" "$gcc_dir/libgcc_s_seh-1.dll" \
+        "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)"
+}
+
+# Wine passes no QT_* variable from the environment to a program; its own
+# environment, in the prefix's registry, does.
+wine_env() {
+    local name=$1 value=${2:-}
+    if [ -n "$value" ]; then
+        "$wine" reg add 'HKCU\Environment' /v "$name" /d "$value" /f >/dev/null 2>&1
+    else
+        "$wine" reg delete 'HKCU\Environment' /v "$name" /f >/dev/null 2>&1 || true
+    fi
+}
+
+windows_path() { echo "Z:${1//\//\\}"; }
+
+# The editor and its window tests against Qt for MinGW.
+build_editor() {
+    cmake -S "$root" -B "$build_dir/editor" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DGTest_DIR="$build_dir/googletest/lib/cmake/GTest" \
+        -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" \
+        -DVT_BUILD_UI=ON -DVT_BUILD_BENCH=OFF
+    cmake --build "$build_dir/editor" --parallel "$jobs"
+}
+
+run_window_tests() {
+    local dlls=("$qt_prefix/bin") dll
+    for dll in $(runtime_dlls); do dlls+=("$(dirname "$dll")"); done
+    local winepath="" dir
+    for dir in "${dlls[@]}"; do winepath+="$(windows_path "$dir");"; done
+    export WINEPATH=$winepath
+    wine_ready
+    wine_env QT_QPA_PLATFORM offscreen
+    local status=0
+    ctest --test-dir "$build_dir/editor" --output-on-failure --parallel "$jobs" \
+        -R '_test$' --timeout 600 || status=$?
+    wine_env QT_QPA_PLATFORM
+    wine_done
+    return $status
+}
+
+# The program as a user unpacks it: the editor and the command-line tool,
+# the Qt DLLs and plugins it loads, the MinGW runtime, Qt's Russian texts
+# and the README.
+pack_editor() {
+    local stage=$build_dir/package/vantor-types
+    rm -rf "$build_dir/package"
+    mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations"
+    cp "$build_dir/editor/src/ui/vantor-types.exe" "$build_dir/editor/src/cli/vantor-types-cli.exe" "$stage/"
+    cp "$qt_prefix/bin/Qt6Core.dll" "$qt_prefix/bin/Qt6Gui.dll" "$qt_prefix/bin/Qt6Widgets.dll" "$stage/"
+    cp $(runtime_dlls) "$stage/"
+    cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
+    cp "$qt_prefix"/plugins/styles/*.dll "$stage/styles/" 2>/dev/null || true
+    cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/" 2>/dev/null || true
+    # Qt looks for its plugins and texts beside the program.
+    printf '[Paths]\nPrefix = .\n' >"$stage/qt.conf"
+    cp "$root/README.md" "$stage/README.md"
+    rm -f "$build_dir/vantor-types-windows-x64.zip"
+    (cd "$build_dir/package" && zip -qr "$build_dir/vantor-types-windows-x64.zip" vantor-types)
+    echo "Packed $build_dir/vantor-types-windows-x64.zip"
+}
+
+build_core
+run_tests "$build_dir/core"
+
+if [ "$editor" = 1 ]; then
+    build_qt
+    build_editor
+    window_status=0
+    run_window_tests || window_status=$?
+    pack_editor
+    exit $window_status
+fi

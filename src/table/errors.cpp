@@ -15,8 +15,10 @@ std::string systemReason(int error)
         return "файловая система доступна только для чтения";
     case ENOSPC:
         return "на диске нет места";
+#ifdef EDQUOT
     case EDQUOT:
         return "превышена дисковая квота";
+#endif
     case EFBIG:
         return "файл больше допустимого размера";
     case ENOENT:

@@ -32,6 +32,8 @@ bool isDenied(ErrorCode error);
 bool isTaken(ErrorCode error);
 // Another program holds the file, so it cannot be read or written now.
 ErrorCode heldElsewhere();
+// The code of "no such file".
+ErrorCode missing();
 ErrorCode outOfMemory();
 
 // Separators: '/' on every system, '\' too on Windows.
@@ -41,6 +43,10 @@ std::size_t lastSeparator(std::string_view path);
 std::string fileNameOf(const std::string& path);
 // The folder part without its last separator: "." for a bare name.
 std::string folderOf(const std::string& path);
+
+// Whether two names that differ only in letter case are two files: not on
+// Windows, where TShips.txt finds tships.txt.
+bool caseSensitiveNames();
 
 enum class Kind { Regular, Folder, Fifo, Device, Socket, Other };
 
@@ -121,6 +127,9 @@ public:
     // Gives a new file the owner, group and permission bits of `old`; false
     // when it cannot carry them all. Windows keeps these on the replace.
     bool carryOwnership(const Status& old);
+    // Gives a new file the permission bits of `old` alone; true where a file
+    // has none.
+    bool carryMode(const Status& old);
     // Gives a new file the permission bits a new file gets here; true where
     // a file has none.
     bool takeDefaultMode();
@@ -160,7 +169,7 @@ namespace vt::seam {
 // bytes written back after a failure. Tests point it to a write that fails
 // half way, which a local disk does not do on demand. Returns the bytes
 // written, or -1 with the system's error set.
-extern std::int64_t (*inPlaceFileWrite)(native::File& file, const void* bytes, std::size_t size,
+extern std::int64_t (*inPlaceWrite)(native::File& file, const void* bytes, std::size_t size,
                                     std::uint64_t offset);
 std::int64_t systemInPlaceWrite(native::File& file, const void* bytes, std::size_t size, std::uint64_t offset);
 

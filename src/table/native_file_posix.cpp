@@ -16,7 +16,7 @@
 
 namespace vt::seam {
 
-std::int64_t (*inPlaceFileWrite)(native::File&, const void*, std::size_t, std::uint64_t) = systemInPlaceWrite;
+std::int64_t (*inPlaceWrite)(native::File&, const void*, std::size_t, std::uint64_t) = systemInPlaceWrite;
 
 }  // namespace vt::seam
 
@@ -91,6 +91,11 @@ ErrorCode heldElsewhere()
     return EWOULDBLOCK;
 }
 
+ErrorCode missing()
+{
+    return ENOENT;
+}
+
 ErrorCode outOfMemory()
 {
     return ENOMEM;
@@ -99,6 +104,11 @@ ErrorCode outOfMemory()
 bool isSeparator(char c)
 {
     return c == '/';
+}
+
+bool caseSensitiveNames()
+{
+    return true;
 }
 
 std::optional<Status> statusOf(const std::string& path, ErrorCode& error)
@@ -287,7 +297,7 @@ bool File::write(std::string_view bytes)
 bool File::writeAt(std::uint64_t offset, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const std::int64_t n = seam::inPlaceFileWrite(*this, bytes.data(), bytes.size(), offset);
+        const std::int64_t n = seam::inPlaceWrite(*this, bytes.data(), bytes.size(), offset);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -333,6 +343,11 @@ bool File::carryOwnership(const Status& old)
     if ((now.st_uid != old.owner || now.st_gid != old.group) && ::fchown(fd_, old.owner, old.group) != 0)
         return false;
     // After the owner: a change of owner clears the set-id bits.
+    return ::fchmod(fd_, old.mode) == 0;
+}
+
+bool File::carryMode(const Status& old)
+{
     return ::fchmod(fd_, old.mode) == 0;
 }
 

@@ -12,7 +12,7 @@
 
 namespace vt::seam {
 
-std::int64_t (*inPlaceFileWrite)(native::File&, const void*, std::size_t, std::uint64_t) = systemInPlaceWrite;
+std::int64_t (*inPlaceWrite)(native::File&, const void*, std::size_t, std::uint64_t) = systemInPlaceWrite;
 
 }  // namespace vt::seam
 
@@ -192,6 +192,11 @@ ErrorCode heldElsewhere()
     return ERROR_SHARING_VIOLATION;
 }
 
+ErrorCode missing()
+{
+    return ERROR_FILE_NOT_FOUND;
+}
+
 ErrorCode outOfMemory()
 {
     return ERROR_NOT_ENOUGH_MEMORY;
@@ -200,6 +205,11 @@ ErrorCode outOfMemory()
 bool isSeparator(char c)
 {
     return c == '/' || c == '\\';
+}
+
+bool caseSensitiveNames()
+{
+    return false;
 }
 
 std::optional<Status> statusOf(const std::string& path, ErrorCode& error)
@@ -309,10 +319,17 @@ File File::open(const std::string& path, Access access, ErrorCode& error)
 {
     File file;
     const DWORD rights = access == Access::Read ? GENERIC_READ : GENERIC_READ | GENERIC_WRITE;
-    file.handle_ = ::CreateFileW(widePath(path).c_str(), rights, kShareAll, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (!file.valid())
+    const std::wstring wide = widePath(path);
+    file.handle_ = ::CreateFileW(wide.c_str(), rights, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
+    if (!file.valid()) {
         error = lastError();
+        // A folder cannot be opened as a file, and says so as "no access".
+        const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+        if (error == ERROR_ACCESS_DENIED && attributes != INVALID_FILE_ATTRIBUTES &&
+            (attributes & FILE_ATTRIBUTE_DIRECTORY))
+            error = ERROR_DIRECTORY;
+    }
     return file;
 }
 
@@ -420,7 +437,7 @@ bool File::write(std::string_view bytes)
 bool File::writeAt(std::uint64_t offset, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const std::int64_t n = seam::inPlaceFileWrite(*this, bytes.data(), bytes.size(), offset);
+        const std::int64_t n = seam::inPlaceWrite(*this, bytes.data(), bytes.size(), offset);
         if (n < 0)
             return false;
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -452,6 +469,11 @@ bool File::sync()
 }
 
 bool File::carryOwnership(const Status&)
+{
+    return true;
+}
+
+bool File::carryMode(const Status&)
 {
     return true;
 }

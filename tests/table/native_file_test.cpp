@@ -4,6 +4,10 @@
 
 #include <string>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "temp_dir.h"
 
 namespace vt::native {
@@ -124,6 +128,27 @@ TEST(NativeFile, LocksKeepCopiesOfTheEditorApartButLetOthersRead)
     File second = File::open(path, File::Access::Read, error);
     EXPECT_TRUE(second.lock(false, error)) << "two readers at once";
 }
+
+#ifdef _WIN32
+// The host program opens a table without sharing it while it reads it: the
+// editor then neither reads nor writes it, and says why.
+TEST(NativeFile, AFileOpenedWithoutSharingIsHeldByAnotherProgram)
+{
+    TempDir dir;
+    const std::string path = dir.file("TShips.txt");
+    put(path, "a;\r\n");
+    const std::wstring wide(path.begin(), path.end());  // the temporary folder's name is ASCII
+    const HANDLE host = ::CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(host, INVALID_HANDLE_VALUE);
+    ErrorCode error = 0;
+    for (const File::Access access : {File::Access::Read, File::Access::ReadWrite}) {
+        EXPECT_FALSE(File::open(path, access, error).valid());
+        EXPECT_EQ(reason(error), "файл открыт другой программой");
+    }
+    ::CloseHandle(host);
+    EXPECT_EQ(contentOf(path), "a;\r\n");
+}
+#endif
 
 TEST(NativeFile, ReplaceAndRenameWithoutReplacing)
 {

@@ -22,7 +22,7 @@
 #include "table/cell_table.h"
 #include "table/errors.h"
 #include "table/file_io.h"
-#include "table/file_io_seam.h"
+#include "table/native_file.h"
 #include "table/table_reader.h"
 #include "table/table_writer.h"
 #include "temp_dir.h"
@@ -178,12 +178,12 @@ TEST(FullDisk, KeepsTheFileWhetherANewFileOrTheFileItselfIsWritten)
 // writes half of what it is given and then fails, `g_failuresLeft` times.
 int g_failuresLeft = 0;
 
-ssize_t writeThatFailsHalfWay(int fd, const void* bytes, std::size_t size, off_t offset)
+std::int64_t writeThatFailsHalfWay(native::File& file, const void* bytes, std::size_t size, std::uint64_t offset)
 {
     if (g_failuresLeft == 0)
-        return ::pwrite(fd, bytes, size, offset);
+        return seam::systemInPlaceWrite(file, bytes, size, offset);
     --g_failuresLeft;
-    if (::pwrite(fd, bytes, size / 2, offset) >= 0)
+    if (seam::systemInPlaceWrite(file, bytes, size / 2, offset) >= 0)
         errno = EIO;
     return -1;
 }
@@ -195,7 +195,7 @@ public:
         g_failuresLeft = failures;
         seam::inPlaceWrite = writeThatFailsHalfWay;
     }
-    ~FailingInPlaceWrites() { seam::inPlaceWrite = ::pwrite; }
+    ~FailingInPlaceWrites() { seam::inPlaceWrite = seam::systemInPlaceWrite; }
     FailingInPlaceWrites(const FailingInPlaceWrites&) = delete;
     FailingInPlaceWrites& operator=(const FailingInPlaceWrites&) = delete;
 };

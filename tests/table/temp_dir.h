@@ -74,6 +74,16 @@ inline std::string readBytes(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// Whether names in `dir` that differ only in letter case are two files: not
+// on Windows, where tests that need two such files cannot run.
+inline bool caseSensitiveFolder(const std::string& dir)
+{
+    writeBytes(dir + "case-probe", "");
+    const bool sensitive = !std::filesystem::exists(fsPath(dir + "CASE-PROBE"));
+    std::filesystem::remove(fsPath(dir + "case-probe"));
+    return sensitive;
+}
+
 // The names in a folder, to see that a save left nothing behind.
 inline std::set<std::string> namesIn(const std::string& dir)
 {
