@@ -215,7 +215,9 @@ void TableEdits::setRowCount(int rowCount)
 {
     finishTyping();
     const Shape before = table_.shape();
-    table_.SetRowCount(rowCount);
+    // One data row always stays: below it the header row would become an
+    // ordinary row, typed into and never saved.
+    table_.SetRowCount(std::max(rowCount, before.fixedRows + 1));
     const Shape after = table_.shape();
     if (after == before)
         return;

@@ -52,7 +52,8 @@ public:
     void type(int col, int row, std::string_view text);
     void finishTyping();
 
-    // The row buttons: one row more or less at the bottom.
+    // The row buttons: one row more or less at the bottom. At least one data
+    // row stays, so the header row keeps its place.
     void setRowCount(int rowCount);
     // Several cells at once, with the table's counts grown to `shape` first
     // (paste, cut, clear, replace all). Cells whose text stays are left out.

@@ -74,7 +74,8 @@ void Workspace::FormCreate()
     currentFile_ = currentType_ + std::string(kTableExtension);
 }
 
-void Workspace::loadTable(const std::string& folder, int item, const std::string& path, Loader loader)
+void Workspace::loadTable(const std::string& folder, int item, const std::string& path, Loader loader,
+                          bool reload)
 {
     FileState loaded;
     try {
@@ -99,7 +100,7 @@ void Workspace::loadTable(const std::string& folder, int item, const std::string
     currentFile_ = path.empty() ? currentType_ + std::string(kTableExtension) : fileNameOf(path);
     known_ = loaded;
     ui_.checkTypeItem(item);
-    ui_.tableLoaded();
+    ui_.tableLoaded(reload);
 }
 
 int Workspace::chosenItem() const
@@ -183,14 +184,15 @@ void Workspace::OKBtnClick()
         return;
     // The answer is taken once the table is saved; a failing load of the
     // picked table leaves the saved one shown.
+    const bool reload = !pickPending();
     ui_.hidePrompt();
-    loadTable(typesDir_, chosenItem(), tableFile(chosenType_), LoadTableCR);
+    loadTable(typesDir_, chosenItem(), tableFile(chosenType_), LoadTableCR, reload);
 }
 
 void Workspace::CancelBtnClick()
 {
     // With no other table picked, "Нет" is "not now": the edits stay.
-    if (chosenType_ == currentType_) {
+    if (!pickPending()) {
         ui_.hidePrompt();
         return;
     }
@@ -210,6 +212,9 @@ void Workspace::switchTo(int item)
 
 void Workspace::closePrompt()
 {
+    // Closing is "not now" for the pick too: left pending, it would make a
+    // later "Нет", meant as "not now", throw the edits away for it.
+    chosenType_ = currentType_;
     ui_.hidePrompt();
 }
 

@@ -28,7 +28,9 @@ public:
     // `fileName` is the file's name without its folder.
     virtual bool confirmOverwrite(const std::string& fileName) = 0;
     // Told once a load has put a table in place: its edit history starts over.
-    virtual void tableLoaded() {}
+    // `reload` is true when «Да» read back the table it had just saved (no
+    // other table picked): the same table, so the window keeps its place.
+    virtual void tableLoaded(bool /*reload*/) {}
     // Told once the shown table has been written to its file.
     virtual void tableSaved() {}
 };
@@ -88,7 +90,8 @@ public:
     // when that load fails, the saved table stays shown. "Нет" with another
     // table picked shows it without writing (a failed load keeps everything
     // and the prompt); with none picked it only hides the prompt, keeping
-    // the edits.
+    // the edits. Closing the prompt withdraws the pick: no table is pending
+    // any more, so a later "Нет" keeps the shown table and its edits.
     void OKBtnClick();
     void CancelBtnClick();
     // Shows table `item` at once, writing nothing and leaving the prompt
@@ -96,13 +99,16 @@ public:
     // table has no unsaved edits. A failed load changes nothing.
     void switchTo(int item);
     void closePrompt();
+    // Whether a table other than the shown one waits for the answer.
+    bool pickPending() const { return chosenType_ != currentType_; }
 
 private:
     using Loader = void (*)(CellTable&, std::string_view);
 
     // Loads the file at `path` (empty: no file) as table `item` of `folder`
     // and, once the load went through, makes it the table shown.
-    void loadTable(const std::string& folder, int item, const std::string& path, Loader loader);
+    void loadTable(const std::string& folder, int item, const std::string& path, Loader loader,
+                   bool reload = false);
     // The catalogue index of ChosenType.
     int chosenItem() const;
 

@@ -32,13 +32,7 @@ no_marks() { [ "$(changed_pixels)" = 0 ]; }
 menu_shown() { has_other_window; }
 no_menu() { only_main_window; }
 
-step "virtual display with openbox"
-start_display --wm
-
-step "start the editor and open TShips.txt"
-start_editor "$types"
-answer_file_dialog "$types/TShips.txt"
-wait_until 5 "the caption to name the table" main_title_is "$caption"
+start_on_table "$types" "$caption"
 
 step "refused: «;» and Ctrl+Enter typed, «ł» outside Windows-1251, a pasted «;»"
 focus_main

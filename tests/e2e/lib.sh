@@ -5,6 +5,7 @@
 #   start_display [--wm]    Xvfb, with openbox managing the windows for --wm
 #   start_editor DIR        the editor, started in DIR; sets $main
 #   answer_file_dialog PATH the start-up file dialog answered with PATH
+#   start_on_table DIR CAPTION  all three, under openbox, with DIR/TShips.txt
 #
 # Screenshots go to $VT_E2E_SHOTS when set; on a failure they are kept.
 
@@ -252,3 +253,14 @@ same_bytes() {
 }
 
 main_title_is() { [ "$(xdotool getwindowname "$main" 2>/dev/null)" = "$1" ]; }
+
+# start_on_table DIR CAPTION: the display with openbox, the editor started in
+# DIR, and the start-up dialog answered with DIR's TShips.txt, up to CAPTION.
+start_on_table() {
+    step "virtual display with openbox"
+    start_display --wm
+    step "start the editor and open TShips.txt"
+    start_editor "$1"
+    answer_file_dialog "$1/TShips.txt"
+    wait_until 5 "the caption to name the table" main_title_is "$2"
+}

@@ -136,7 +136,7 @@ TEST(TableEdits, ALoadForgetsTheHistoryAndTheMarks)
     EXPECT_FALSE(e.marked(0, 1));
 }
 
-TEST(TableEdits, RowButtonsAreUndoneWithTheHeaderRow)
+TEST(TableEdits, RowButtonsKeepTheHeaderRowAndAreUndone)
 {
     Edited e;
     e.edits.setRowCount(5);
@@ -147,16 +147,18 @@ TEST(TableEdits, RowButtonsAreUndoneWithTheHeaderRow)
     EXPECT_EQ(e.table.RowCount(), 4);
     EXPECT_FALSE(e.edits.modified());
 
-    // Down to one row the header row becomes an ordinary row; undo brings it back.
-    for (int rows = 3; rows >= 1; --rows)
+    // Down to the last data row, and no further: the header row never
+    // becomes an ordinary row, and a refused step is no step.
+    for (int rows = 3; rows >= 0; --rows)
         e.edits.setRowCount(rows);
-    EXPECT_EQ(e.table.FixedRows(), 0);
+    EXPECT_EQ(e.table.shape(), (Shape{2, 2, 1}));
     EXPECT_EQ(e.edits.history().undoDescription(), "удаление строки");
-    for (int step = 0; step < 3; ++step)
+    for (int step = 0; step < 2; ++step)
         e.edits.undo();
     EXPECT_EQ(e.table.shape(), (Shape{2, 4, 1}));
     EXPECT_EQ(e.column(1), (std::vector<std::string>{"b", "d", "f"}));
     EXPECT_FALSE(e.edits.modified());
+    EXPECT_EQ(e.edits.history().undoDescription(), "");
 }
 
 TEST(TableEdits, ABlockIsOneStepThatGrowsTheTableAndLeavesUnchangedCellsOut)

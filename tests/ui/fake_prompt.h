@@ -20,6 +20,7 @@ public:
     void hidePrompt() override { shown = false; }
     bool promptShown() const override { return shown; }
     bool backupFlag() const override { return backup; }
+    void refreshQuestion() override {}
 
     bool shown = false;
     bool backup = false;

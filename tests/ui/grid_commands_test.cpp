@@ -10,6 +10,7 @@
 #include <QMenu>
 #include "ui/windows/status_strip.h"
 #include <QTimer>
+#include <QWindow>
 #include <QTest>
 
 #include <string>
@@ -20,6 +21,7 @@
 #include "ui/grid/grid_commands.h"
 #include "ui/keyboard.h"
 #include "ui/grid/string_grid.h"
+#include "workspace/type_catalogue.h"
 
 using vt::test::FormBench;
 using vt::test::pressKey;
@@ -83,6 +85,8 @@ private slots:
     void anOpenEditorKeepsItsOwnKeys();
     void rowsGoInAboveAndOutOfTheSelectionUndoably();
     void selectAllAndGoToRow();
+    void everyCommandThatMovesTheCurrentCellAnchorsThere_data();
+    void everyCommandThatMovesTheCurrentCellAnchorsThere();
 };
 
 void GridCommandsTest::blockText_data()
@@ -287,6 +291,89 @@ void GridCommandsTest::selectAllAndGoToRow()
     pressKey(Qt::Key_G, Qt::ControlModifier);
     QCOMPARE(b.grid()->currentCell(), QPoint(0, 3));
     QCOMPARE(b.form.StatusCell->text(), QString::fromUtf8("Строка 3, столбец 0"));
+}
+
+void GridCommandsTest::everyCommandThatMovesTheCurrentCellAnchorsThere_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QPoint>("current");  // where the command leaves the current cell
+    QTest::newRow("insert a row, Ctrl+Shift++") << "ctrl+shift+plus" << QPoint(1, 3);
+    QTest::newRow("insert a row, Ctrl+=") << "ctrl+equal" << QPoint(1, 3);
+    QTest::newRow("delete rows") << "ctrl+minus" << QPoint(1, 2);
+    QTest::newRow("paste") << "paste" << QPoint(1, 3);
+    QTest::newRow("undo of an insert above") << "undo" << QPoint(1, 1);
+    QTest::newRow("redo of an insert above") << "redo" << QPoint(1, 3);
+    QTest::newRow("go to row") << "ctrl+g" << QPoint(1, 5);
+    QTest::newRow("a match of the search of all tables") << "match" << QPoint(2, 4);
+}
+
+void GridCommandsTest::everyCommandThatMovesTheCurrentCellAnchorsThere()
+{
+    QFETCH(QString, command);
+    QFETCH(QPoint, current);
+    FormBench b;
+    b.show();
+    b.openTable("a;b;c;\r\nd;e;f;\r\ng;h;i;\r\nj;k;l;\r\nm;n;o;\r\np;q;r;\r\n");
+    vt::ui::StringGrid* grid = b.form.StringGrid1;
+    grid->setFocus();
+    // A range selected upwards from row 3 to row 2: its anchor is row 3.
+    // Undo and redo take back or bring again a row inserted above it, which
+    // moves the range.
+    const bool history = command == QLatin1String("undo") || command == QLatin1String("redo");
+    if (history) {
+        grid->goToCell(1, 1);
+        pressKey(Qt::Key_Equal, Qt::ControlModifier);
+        if (command == QLatin1String("redo"))
+            pressKey(Qt::Key_Z, Qt::ControlModifier);
+    }
+    grid->goToCell(1, 3);
+    pressKey(Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(grid->currentCell(), QPoint(1, 2));
+
+    if (command == QLatin1String("ctrl+shift+plus")) {
+        grid->goToCell(1, 3);  // the range starts afresh from the new row's place
+        pressKey(Qt::Key_Up, Qt::ShiftModifier);
+        pressKey(Qt::Key_Down, Qt::ShiftModifier);
+        // Through the window system, as a keyboard sends it: Shift is held
+        // down before and while the command runs.
+        QWindow* window = b.form.windowHandle();
+        QTest::keyPress(window, Qt::Key_Shift, Qt::ShiftModifier);
+        QTest::keyClick(window, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyRelease(window, Qt::Key_Shift, Qt::NoModifier);
+    } else if (command == QLatin1String("ctrl+equal")) {
+        pressKey(Qt::Key_Down, Qt::ShiftModifier);
+        pressKey(Qt::Key_Equal, Qt::ControlModifier);
+    } else if (command == QLatin1String("ctrl+minus")) {
+        pressKey(Qt::Key_Minus, Qt::ControlModifier);
+    } else if (command == QLatin1String("paste")) {
+        setClipboard(QStringLiteral("x\ty"));
+        pressKey(Qt::Key_Down, Qt::ShiftModifier);
+        pressKey(Qt::Key_V, Qt::ControlModifier);
+    } else if (command == QLatin1String("undo")) {
+        pressKey(Qt::Key_Z, Qt::ControlModifier);
+    } else if (command == QLatin1String("redo")) {
+        pressKey(Qt::Key_Y, Qt::ControlModifier);
+    } else if (command == QLatin1String("ctrl+g")) {
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+                dialog->setIntValue(5);
+                dialog->accept();
+            }
+        });
+        pressKey(Qt::Key_G, Qt::ControlModifier);
+        // Back from the dialog.
+        b.form.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&b.form));
+        grid->setFocus();
+    } else {
+        b.form.goToMatch(*vt::findType("TShips"), 4, 2);
+    }
+    QCOMPARE(grid->currentCell(), current);
+
+    // Shift+Down selects the current cell and the one below it, nothing else.
+    pressKey(Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(b.form.gridCommands->selectedRange(), QRect(current, QSize(1, 2)));
+    QVERIFY(b.failures.empty());
 }
 
 QTEST_MAIN(GridCommandsTest)

@@ -108,6 +108,8 @@ private slots:
     void refusedCharactersChangeNothing();
     void aPasteIntoTheEditorIsTakenWholeOrRefusedWhole();
     void movingWithoutEditorAndShiftSelects();
+    void ctrlShiftKeysExtendTheSelection_data();
+    void ctrlShiftKeysExtendTheSelection();
     void draggedWidthsFollowTheTable();
     void draggedWidthKeptByReadTableLFDroppedByReadTableCR();
     void widthZeroOrLessDrawsNoColumn();
@@ -518,6 +520,62 @@ void GridTest::movingWithoutEditorAndShiftSelects()
     b.key(Qt::Key_Home, Qt::ControlModifier);
     QCOMPARE(b.current(), QPoint(0, 1));
     QCOMPARE(b.grid->selectionModel()->selectedIndexes().size(), 1);
+    QVERIFY(!b.grid->editorOpen());
+}
+
+void GridTest::ctrlShiftKeysExtendTheSelection_data()
+{
+    // From the cell (1, 2) of a table of `rows` data rows and 4 columns; keys
+    // are Ctrl with Shift unless "plain" says Ctrl alone.
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<QPoint>("current");
+    QTest::addColumn<QRect>("selected");
+
+    const auto range = [](int left, int top, int right, int bottom) {
+        return QRect(QPoint(left, top), QPoint(right, bottom));
+    };
+    QTest::newRow("end") << 4 << QList<int>{Qt::Key_End} << false << QPoint(3, 4) << range(1, 2, 3, 4);
+    QTest::newRow("home") << 4 << QList<int>{Qt::Key_Home} << false << QPoint(0, 1) << range(0, 1, 1, 2);
+    QTest::newRow("down") << 4 << QList<int>{Qt::Key_Down} << false << QPoint(1, 4) << range(1, 2, 1, 4);
+    QTest::newRow("up") << 4 << QList<int>{Qt::Key_Up} << false << QPoint(1, 1) << range(1, 1, 1, 2);
+    QTest::newRow("right") << 4 << QList<int>{Qt::Key_Right} << false << QPoint(3, 2) << range(1, 2, 3, 2);
+    QTest::newRow("left") << 4 << QList<int>{Qt::Key_Left} << false << QPoint(0, 2) << range(0, 2, 1, 2);
+    QTest::newRow("end, then home from the same anchor")
+        << 4 << QList<int>{Qt::Key_End, Qt::Key_Home} << false << QPoint(0, 1) << range(0, 1, 1, 2);
+    QTest::newRow("end of a table far longer than the view")
+        << 20000 << QList<int>{Qt::Key_End} << false << QPoint(3, 20000) << range(1, 2, 3, 20000);
+    QTest::newRow("ctrl+down alone moves and collapses")
+        << 4 << QList<int>{Qt::Key_Down} << true << QPoint(2, 4) << range(2, 4, 2, 4);
+    QTest::newRow("ctrl+end alone after a selection collapses it")
+        << 4 << QList<int>{Qt::Key_Right, Qt::Key_End} << true << QPoint(3, 4) << range(3, 4, 3, 4);
+}
+
+void GridTest::ctrlShiftKeysExtendTheSelection()
+{
+    QFETCH(int, rows);
+    QFETCH(QList<int>, keys);
+    QFETCH(bool, plain);
+    QFETCH(QPoint, current);
+    QFETCH(QRect, selected);
+
+    GridBench b;
+    std::string text;
+    for (int row = 0; row < rows; ++row)
+        text += "a;b;c;d;\r\n";
+    b.load(text);
+    b.grid->goToCell(1, 2);
+    if (plain)
+        b.key(Qt::Key_Right, Qt::ShiftModifier);  // a range that Ctrl alone gives up
+    for (const int key : keys)
+        b.key(Qt::Key(key), plain ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
+
+    QCOMPARE(b.current(), current);
+    QRect range;
+    for (const QItemSelectionRange& part : b.grid->selectionModel()->selection())
+        range = range.united(QRect(QPoint(part.left(), part.top() + 1), QPoint(part.right(), part.bottom() + 1)));
+    QCOMPARE(range, selected);
     QVERIFY(!b.grid->editorOpen());
 }
 

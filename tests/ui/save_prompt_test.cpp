@@ -130,7 +130,9 @@ private slots:
     void windowIsAFixedTopLevelOfItsOwn();
     void answerKeys_data();
     void answerKeys();
-    void tabOrderAndFocusKeptBetweenShowings();
+    void tabOrderAndEveryShowingFocusesYes_data();
+    void tabOrderAndEveryShowingFocusesYes();
+    void aNewRequestWhileShownFocusesYesAgain();
     void centredOnScreen_data();
     void centredOnScreen();
     void firstShowingCentresThenThePositionIsKept();
@@ -146,8 +148,8 @@ void SavePromptTest::windowIsAFixedTopLevelOfItsOwn()
     Bench b(false);
     QCOMPARE(b.prompt.windowTitle(), QStringLiteral("Сохранение"));
     QVERIFY(b.prompt.isHidden());
-    QCOMPARE(b.prompt.minimumSize(), QSize(313, 127));
-    QCOMPARE(b.prompt.maximumSize(), QSize(313, 127));
+    QCOMPARE(b.prompt.minimumSize(), QSize(313, 139));
+    QCOMPARE(b.prompt.maximumSize(), QSize(313, 139));
     QVERIFY(b.prompt.CheckBox1->isChecked());
     QVERIFY(b.prompt.OKBtn->isDefault());
     QCOMPARE(b.prompt.OKBtn->text(), QStringLiteral("Да"));
@@ -163,7 +165,7 @@ void SavePromptTest::windowIsAFixedTopLevelOfItsOwn()
     QVERIFY(!b.prompt.isModal());
     // Closing the main window ends the program even while the prompt is up.
     QVERIFY(!b.prompt.testAttribute(Qt::WA_QuitOnClose));
-    QCOMPARE(b.prompt.size(), QSize(313, 127));
+    QCOMPARE(b.prompt.size(), QSize(313, 139));
 }
 
 void SavePromptTest::answerKeys_data()
@@ -232,8 +234,19 @@ void SavePromptTest::answerKeys()
     QCOMPARE(QFile::exists(b.shipsPath() + QStringLiteral(".old")), answer == QLatin1String("yes"));
 }
 
-void SavePromptTest::tabOrderAndFocusKeptBetweenShowings()
+void SavePromptTest::tabOrderAndEveryShowingFocusesYes_data()
 {
+    // How the focus left "Да" in the showing before, and how that showing ended.
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Нет by the mouse") << "click";
+    QTest::newRow("Tab to Нет, Space") << "tab space";
+    QTest::newRow("Shift+Tab to the check box, Escape") << "backtab escape";
+    QTest::newRow("Tab to Нет, the frame closed") << "tab close";
+}
+
+void SavePromptTest::tabOrderAndEveryShowingFocusesYes()
+{
+    QFETCH(QString, how);
     Bench b;
     QVERIFY(b.showAndActivate());
     QCOMPARE(QApplication::focusWidget(), b.prompt.OKBtn);
@@ -243,13 +256,23 @@ void SavePromptTest::tabOrderAndFocusKeptBetweenShowings()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), next);
     }
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), b.prompt.CheckBox1);
 
-    // "Нет" by the mouse: the clicked button takes the focus and keeps it, so
-    // at the next showing Enter answers "Нет".
-    QTest::mouseClick(b.prompt.CancelBtn, Qt::LeftButton);
-    QCOMPARE(b.answer(), QStringLiteral("no"));
+    if (how == QLatin1String("click")) {
+        QTest::mouseClick(b.prompt.CancelBtn, Qt::LeftButton);
+    } else if (how == QLatin1String("tab space")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), b.prompt.CancelBtn);
+        // Focused, "Нет" is the button Enter would press in this showing.
+        QVERIFY(b.prompt.CancelBtn->isDefault());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    } else if (how == QLatin1String("backtab escape")) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), b.prompt.CheckBox1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    } else {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(b.prompt.close());
+    }
     QVERIFY(!b.prompt.isVisible());
 
     // The window system hands the activation to another window meanwhile.
@@ -257,11 +280,29 @@ void SavePromptTest::tabOrderAndFocusKeptBetweenShowings()
     other.show();
     QVERIFY(QTest::qWaitForWindowActive(&other));
 
+    // The next showing starts on "Да", drawn as the default: a reflex Enter
+    // saves.
     b.edit();
     QVERIFY(b.showAndActivate());
-    QCOMPARE(QApplication::focusWidget(), b.prompt.CancelBtn);
+    QCOMPARE(QApplication::focusWidget(), b.prompt.OKBtn);
+    QVERIFY(b.prompt.OKBtn->isDefault());
+    QVERIFY(!b.prompt.CancelBtn->isDefault());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCOMPARE(b.answer(), QStringLiteral("no"));
+    QCOMPARE(b.answer(), QStringLiteral("yes"));
+}
+
+void SavePromptTest::aNewRequestWhileShownFocusesYesAgain()
+{
+    // Tab to "Нет", then back to the main window for another pick: the pick
+    // brings the prompt to the front as a new question, with "Да" focused.
+    Bench b;
+    QVERIFY(b.pickAndActivate());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), b.prompt.CancelBtn);
+
+    QVERIFY(b.pickAndActivate());
+    QCOMPARE(QApplication::focusWidget(), b.prompt.OKBtn);
+    QVERIFY(b.prompt.OKBtn->isDefault());
 }
 
 void SavePromptTest::centredOnScreen_data()
@@ -323,7 +364,7 @@ void SavePromptTest::closingOnlyHides()
 
     // The check box keeps what the user set; "Да" then makes no backup.
     QVERIFY(b.showAndActivate());
-    QCOMPARE(QApplication::focusWidget(), b.prompt.CancelBtn);
+    QCOMPARE(QApplication::focusWidget(), b.prompt.OKBtn);
     b.prompt.OKBtn->click();
     QCOMPARE(b.answer(), QStringLiteral("yes"));
     QVERIFY(!QFile::exists(b.shipsPath() + QStringLiteral(".old")));

@@ -16,6 +16,7 @@
 
 #include "table/temp_dir.h"
 #include "ui/windows/Unit1.h"
+#include "ui/windows/status_strip.h"
 #include "ui/windows/access_keys.h"
 #include "ui/windows/failure.h"
 #include "ui/fake_prompt.h"
@@ -208,15 +209,31 @@ void Unit1Test::rowButtonsTakeTheFocusAndChangeRowCount()
     const QModelIndex back = grid->model()->index(3, 0);
     QCOMPARE(grid->model()->data(back).toString(), "x");
 
-    // Down to one row: the header row becomes an ordinary row.
+    // Down to the last data row: the header row keeps its place, however
+    // often "Удалить строку" is pressed, and says so.
     for (int i = 0; i < 5; ++i)
         QTest::mouseClick(b.form.Button2, Qt::LeftButton);
-    QCOMPARE(b.form.table().RowCount(), 1);
-    QCOMPARE(b.form.table().FixedRows(), 0);
-    QVERIFY(grid->horizontalHeader()->isHidden());
-    QTest::mouseClick(b.form.Button1, Qt::LeftButton);
-    QCOMPARE(b.form.table().FixedRows(), 0);
+    QCOMPARE(b.form.table().RowCount(), 2);
+    QCOMPARE(b.form.table().FixedRows(), 1);
+    QVERIFY(!grid->horizontalHeader()->isHidden());
+    QCOMPARE(b.form.StatusSize->text(), QStringLiteral("1 × 1 (строк × столбцов)"));
+    QVERIFY(b.form.StatusBar1->currentMessage().startsWith(QStringLiteral("Последнюю строку не удалить")));
     QVERIFY(b.failures.empty());
+
+    // Typing goes into the data row; the header's numbers stay.
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(grid, Qt::Key_Up);
+    b.type("y");
+    grid->closeEditorAndStore();
+    QCOMPARE(b.form.table().Cells(0, 0), "0");
+    QCOMPARE(b.form.table().Cells(0, 1), "y");
+    QCOMPARE(grid->model()->headerData(0, Qt::Horizontal).toString(), "0");
+
+    QTest::mouseClick(b.form.Button1, Qt::LeftButton);
+    QCOMPARE(b.form.table().RowCount(), 3);
+    QCOMPARE(b.form.table().FixedRows(), 1);
+    QCOMPARE(b.form.StatusSize->text(), QStringLiteral("2 × 1 (строк × столбцов)"));
 }
 
 void Unit1Test::typedTextIsSavedWithoutLeavingTheCell()

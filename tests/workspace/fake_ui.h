@@ -34,7 +34,11 @@ public:
         overwriteAsked.push_back(fileName);
         return overwrite;
     }
-    void tableLoaded() override { ++loads; }
+    void tableLoaded(bool reload) override
+    {
+        ++loads;
+        reloads += reload ? 1 : 0;
+    }
     void tableSaved() override { ++saves; }
 
     // The catalogue name of the checked item.
@@ -48,6 +52,7 @@ public:
     bool overwrite = false;                   // the answer to confirmOverwrite
     std::vector<std::string> overwriteAsked;  // the file names it was asked about
     int loads = 0;
+    int reloads = 0;  // loads that read back the table just saved
     int saves = 0;
 };
 

@@ -237,6 +237,15 @@ TEST_F(WorkspaceTest, SaveThenYesWritesAndReadsTheTableBack)
     EXPECT_EQ(table.ColCount(), 3);
     EXPECT_EQ(table.Cells(2, 0), "2");
     EXPECT_EQ(table.Cells(2, 2), "new");
+    // Read back as the same table, so the window keeps its place in it.
+    EXPECT_EQ(ui.reloads, 1);
+
+    // "Да" with another table picked is a switch, not a reload.
+    ws.SelectType(itemOf("TLaser"));
+    ws.OKBtnClick();
+    EXPECT_EQ(ws.CurrentType(), "TLaser");
+    EXPECT_EQ(ui.reloads, 1);
+    EXPECT_EQ(ui.loads, 3);
 }
 
 // What the main window's "save before closing?" uses: the prompt, the names
@@ -395,10 +404,11 @@ TEST_F(WorkspaceTest, NoKeepsDraggedWidthsAndYesDropsThem)
     EXPECT_EQ(table.ColWidths(1), table.DefaultColWidth());
 }
 
-TEST_F(WorkspaceTest, ClosingThePromptOnlyHidesIt)
+TEST_F(WorkspaceTest, ClosingThePromptWithdrawsThePick)
 {
     openShips();
     ws.SelectType(itemOf("TLaser"));
+    EXPECT_TRUE(ws.pickPending());
     table.SetCells(0, 1, "edited");
     const std::string text = shownText();
 
@@ -406,16 +416,26 @@ TEST_F(WorkspaceTest, ClosingThePromptOnlyHidesIt)
 
     EXPECT_EQ(ws.state(), WorkspaceState::Viewing);
     EXPECT_EQ(ws.CurrentType(), "TShips");
-    EXPECT_EQ(ws.ChosenType(), "TLaser");
+    EXPECT_EQ(ws.ChosenType(), "TShips");
+    EXPECT_FALSE(ws.pickPending());
     EXPECT_EQ(ui.checkedName(), "TShips");
     EXPECT_EQ(shownText(), text);
 
-    // The pick still stands for the next answer.
+    // "Нет" after a later "Сохранить" is "not now": the edits stay, and
+    // TLaser's file is never read.
+    ws.N3Click();
+    ws.CancelBtnClick();
+    EXPECT_FALSE(ui.shown);
+    EXPECT_EQ(ws.CurrentType(), "TShips");
+    EXPECT_EQ(shownText(), text);
+    EXPECT_EQ(fileBytes(file("TShips.txt")), kShipsText);
+
+    // "Да" saves the shown table and reads it back, switching to nothing.
     ws.N3Click();
     ws.OKBtnClick();
     EXPECT_EQ(fileBytes(file("TShips.txt")), text);
-    EXPECT_EQ(ws.CurrentType(), "TLaser");
-    EXPECT_EQ(shownText(), kLaserText);
+    EXPECT_EQ(ws.CurrentType(), "TShips");
+    EXPECT_EQ(shownText(), text);
 }
 
 TEST_F(WorkspaceTest, AccessKeyMarkersAreDroppedFromThePickedName)

@@ -10,6 +10,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 
 #include "ui/grid/cell_delegate.h"
@@ -44,6 +45,23 @@ public:
         QProxyStyle::drawPrimitive(element, option, painter, widget);
     }
 };
+
+bool isMovementKey(int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+        return true;
+    default:
+        return false;
+    }
+}
 
 bool isTypedCharacter(const QKeyEvent* event)
 {
@@ -90,6 +108,14 @@ StringGrid::StringGrid(TableEdits& edits, QWidget* parent)
     horizontalScrollBar()->setTracking(false);
 
     connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &StringGrid::rememberCurrent);
+    connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, &StringGrid::rememberPlace);
+    // Rows and columns going in or out move the current cell with them (an
+    // insert, a delete, a paste that grows the table, their undo and redo);
+    // the anchor left behind would make Shift+arrows select from elsewhere.
+    connect(model_, &QAbstractItemModel::rowsInserted, this, &StringGrid::anchorAtCurrent);
+    connect(model_, &QAbstractItemModel::rowsRemoved, this, &StringGrid::anchorAtCurrent);
+    connect(model_, &QAbstractItemModel::columnsInserted, this, &StringGrid::anchorAtCurrent);
+    connect(model_, &QAbstractItemModel::columnsRemoved, this, &StringGrid::anchorAtCurrent);
     connect(model_, &CellTableModel::countsAboutToChange, this, &StringGrid::rememberCurrent);
     connect(model_, &CellTableModel::countsChanged, this, &StringGrid::countsChanged);
     connect(model_, &CellTableModel::tableWasReset, this, &StringGrid::tableWasReset);
@@ -165,6 +191,68 @@ void StringGrid::setCurrentCellMarked(bool marked)
 {
     currentMarked_ = marked;
     viewport()->update();
+}
+
+void StringGrid::restorePlace()
+{
+    const vt::Shape& now = table_.shape();
+    const auto within = [&now](QPoint cell) {
+        return QPoint(std::clamp(cell.x(), 0, now.colCount - 1),
+                      std::clamp(cell.y(), now.fixedRows, now.rowCount - 1));
+    };
+    const Place place = placeBeforeReset_;
+    const QPoint current = within(place.current);
+    placeCurrent(current.x(), current.y(), false);
+    const QModelIndex first = model_->indexOfCell(within(place.selection.topLeft()).x(),
+                                                  within(place.selection.topLeft()).y());
+    const QModelIndex last = model_->indexOfCell(within(place.selection.bottomRight()).x(),
+                                                 within(place.selection.bottomRight()).y());
+    if (first.isValid() && last.isValid())
+        selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
+    // The scroll bars take their new ranges from the laid-out table first.
+    updateGeometries();
+    horizontalScrollBar()->setValue(place.hScroll);
+    verticalScrollBar()->setValue(place.vScroll);
+}
+
+QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = currentIndex();
+    if (!(modifiers & Qt::ControlModifier) || !current.isValid())
+        return QTableView::moveCursor(action, modifiers);
+    switch (action) {
+    case MoveUp:
+        return model_->index(0, current.column());
+    case MoveDown:
+        return model_->index(model_->rowCount() - 1, current.column());
+    case MoveLeft:
+        return model_->index(current.row(), 0);
+    case MoveRight:
+        return model_->index(current.row(), model_->columnCount() - 1);
+    default:
+        return QTableView::moveCursor(action, modifiers);
+    }
+}
+
+QItemSelectionModel::SelectionFlags StringGrid::selectionCommand(const QModelIndex& index,
+                                                                 const QEvent* event) const
+{
+    // The current cell placed by a command, not by a key or a click: the
+    // keys held meanwhile (Shift of Ctrl++ on many keyboards) have no say.
+    // A command without the Current flag also makes the cell the anchor.
+    if (event == nullptr)
+        return placing_;
+    // Ctrl with a movement key moves without touching the selection in Qt's
+    // views; here it collapses the selection, and with Shift extends it, as
+    // spreadsheets do.
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<const QKeyEvent*>(event);
+        if (isMovementKey(key->key()) && (key->modifiers() & Qt::ControlModifier)) {
+            return (key->modifiers() & Qt::ShiftModifier) ? QItemSelectionModel::SelectCurrent
+                                                           : QItemSelectionModel::ClearAndSelect;
+        }
+    }
+    return QTableView::selectionCommand(index, event);
 }
 
 void StringGrid::paintEvent(QPaintEvent* event)
@@ -256,6 +344,29 @@ void StringGrid::rememberCurrent()
     remembered_ = currentCell();
 }
 
+void StringGrid::rememberPlace()
+{
+    QRect selection;
+    for (const QItemSelectionRange& range : selectionModel()->selection()) {
+        const QRect cells(QPoint(range.left(), model_->tableRow(range.top())),
+                          QPoint(range.right(), model_->tableRow(range.bottom())));
+        selection = selection.isNull() ? cells : selection.united(cells);
+    }
+    const QPoint current = currentCell();
+    placeBeforeReset_ = Place{current, selection.isNull() ? QRect(current, QSize(1, 1)) : selection,
+                              horizontalScrollBar()->value(), verticalScrollBar()->value()};
+}
+
+void StringGrid::anchorAtCurrent()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid())
+        return;
+    const QScopedValueRollback<QItemSelectionModel::SelectionFlags> keepSelection(
+        placing_, QItemSelectionModel::NoUpdate);
+    setCurrentIndex(current);
+}
+
 void StringGrid::countsChanged(const vt::Shape& from, const vt::Shape& to)
 {
     showHeaderRow();
@@ -296,8 +407,8 @@ void StringGrid::placeCurrent(int col, int row, bool scroll)
     const QModelIndex target = model_->indexOfCell(col, row);
     if (!target.isValid())
         return;
-    // The selection collapses onto the current cell, which is also the anchor.
-    selectionModel()->setCurrentIndex(target, QItemSelectionModel::ClearAndSelect);
+    // The selection collapses onto the current cell, which is also the
+    // anchor (selectionCommand).
     setCurrentIndex(target);
     if (scroll)
         scrollTo(target);

@@ -50,12 +50,20 @@ public:
     // While on, the current cell is framed also when the grid has not the
     // focus: the find bar keeps the focus while it moves the current cell.
     void setCurrentCellMarked(bool marked);
+    // Puts the current cell, the selection and the scroll position back where
+    // they were before the last load, brought within the table as it is now.
+    void restorePlace();
 
 signals:
     // Typed or pasted text that no cell can hold was refused, and why.
     void inputRefused(const QString& message);
 
 protected:
+    // Ctrl+arrows go to the first or last row or column; with Shift they
+    // extend the selection there, as Ctrl+Shift+Home and Ctrl+Shift+End do.
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -63,7 +71,20 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Where the user was: the current cell, the selected range (table
+    // columns and rows) and the scroll bars.
+    struct Place {
+        QPoint current;
+        QRect selection;
+        int hScroll = 0;
+        int vScroll = 0;
+    };
+
     void rememberCurrent();
+    void rememberPlace();
+    // The anchor that Shift+movement keys select from becomes the current
+    // cell, the selection staying as it is.
+    void anchorAtCurrent();
     void countsChanged(const vt::Shape& from, const vt::Shape& to);
     void tableWasReset(const ResetSummary& summary);
     void placeCurrent(int col, int row, bool scroll);
@@ -81,6 +102,10 @@ private:
     HeaderRow* header_;
     CellDelegate* delegate_;
     QPoint remembered_;  // the current cell before the counts change
+    Place placeBeforeReset_;
+    // What a placing of the current cell without a key or a click does to the
+    // selection (selectionCommand).
+    QItemSelectionModel::SelectionFlags placing_ = QItemSelectionModel::ClearAndSelect;
     bool currentMarked_ = false;
 };
 

@@ -352,7 +352,14 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
-    runAction([this] { edits_.setRowCount(table_.RowCount() - 1); });
+    runAction([this] {
+        const int before = table_.RowCount();
+        edits_.setRowCount(before - 1);
+        if (table_.RowCount() == before) {
+            inputRefused(QStringLiteral("Последнюю строку не удалить: у таблицы остаётся хотя бы "
+                                        "одна строка. Очистить её можно клавишей Delete."));
+        }
+    });
 }
 
 void TForm1::runOpenDialog()
@@ -459,10 +466,12 @@ void TForm1::refreshState()
                             .arg(table_.RowCount() - table_.FixedRows())
                             .arg(table_.ColCount()));
     StatusModified->setVisible(modified);
-    const bool waiting = promptShown() && workspace_.ChosenType() != workspace_.CurrentType();
+    const bool waiting = promptShown() && workspace_.pickPending();
     StatusNext->setText(QStringLiteral("Следующая таблица: %1")
                             .arg(QString::fromStdString(workspace_.ChosenType())));
     StatusNext->setVisible(waiting);
+    if (prompt_ != nullptr)
+        prompt_->refreshQuestion();
     refreshCellPosition();
 
     const std::string undo = edits_.history().undoDescription();
@@ -561,10 +570,15 @@ bool TForm1::backupFlag() const
     return prompt_ == nullptr || prompt_->backupFlag();
 }
 
-void TForm1::tableLoaded()
+void TForm1::tableLoaded(bool reload)
 {
     tableShown_ = true;
     edits_.loaded();
+    // The table just saved, read back: the user goes on where they were.
+    if (reload)
+        StringGrid1->restorePlace();
+    // The names have changed since the load told the grid.
+    refreshState();
     // Any load but that of a match's table forgets the match.
     if (const auto target = std::exchange(pendingMatch_, std::nullopt);
         target && findType(workspace_.CurrentType()) == target->item)

@@ -88,7 +88,7 @@ public:
     void checkTypeItem(int item) override;
     bool backupFlag() const override;
     bool confirmOverwrite(const std::string& fileName) override;
-    void tableLoaded() override;
+    void tableLoaded(bool reload) override;
     void tableSaved() override;
 
     // Unsaved edits are saved («Да») or given up («Нет») before something

@@ -13,6 +13,7 @@
 #include "ui/windows/Unit1.h"
 #include "ui/windows/failure.h"
 #include "ui/windows/window_frame.h"
+#include "workspace/type_catalogue.h"
 #include "workspace/workspace.h"
 
 namespace vt::ui {
@@ -21,6 +22,31 @@ namespace {
 
 constexpr Qt::KeyboardModifiers kHeldModifiers =
     Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier;
+
+// The line under the question, with a pick pending and without one.
+QString nextTableLine(const vt::Workspace& workspace)
+{
+    if (workspace.pickPending())
+        return QStringLiteral("«Да» и «Нет» откроют таблицу %1.")
+            .arg(QString::fromStdString(workspace.ChosenType()));
+    return QStringLiteral("Таблица %1 останется открытой.")
+        .arg(QString::fromStdString(workspace.CurrentType()));
+}
+
+// The longest that line can be, for the choice of the font.
+QString longestNextTableLine()
+{
+    QString longest;
+    for (const vt::TypeEntry& entry : vt::kTypeCatalogue) {
+        const QString name = QString::fromUtf8(entry.name.data(), static_cast<qsizetype>(entry.name.size()));
+        for (const QString& line : {QStringLiteral("«Да» и «Нет» откроют таблицу %1.").arg(name),
+                                    QStringLiteral("Таблица %1 останется открытой.").arg(name)}) {
+            if (line.size() > longest.size())
+                longest = line;
+        }
+    }
+    return longest;
+}
 
 bool isAnswerKey(int key)
 {
@@ -44,27 +70,33 @@ TOKBottomDlg::TOKBottomDlg(vt::Workspace& workspace, std::function<bool()> fileD
 {
     setObjectName(QStringLiteral("OKBottomDlg"));
     setWindowTitle(QStringLiteral("Сохранение"));
-    setFixedSize(313, 127);
+    // One line taller than the question and the check box alone: the line
+    // that names the table the answers open.
+    setFixedSize(313, 139);
     // Closing the main window ends the program even while the prompt is shown.
     setAttribute(Qt::WA_QuitOnClose, false);
 
     // Created first so that it lies beneath the label and the check box.
     Bevel1 = new QFrame(this);
     Bevel1->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    Bevel1->setGeometry(8, 8, 297, 73);
+    Bevel1->setGeometry(8, 8, 297, 85);
 
     Label1 = new QLabel(QStringLiteral("Вы действительно хотите сохранить изменения?"), this);
     Label1->setGeometry(30, 24, 251, 13);
 
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(30, 40, 251, 13);
+
     OKBtn = new QPushButton(QStringLiteral("Да"), this);
-    OKBtn->setGeometry(79, 92, 75, 25);
+    OKBtn->setGeometry(79, 104, 75, 25);
     OKBtn->setDefault(true);
 
     CancelBtn = new QPushButton(QStringLiteral("Нет"), this);
-    CancelBtn->setGeometry(159, 92, 75, 25);
+    CancelBtn->setGeometry(159, 104, 75, 25);
 
     CheckBox1 = new QCheckBox(QStringLiteral("Переименивать оригинальные файлы в *.old"), this);
-    CheckBox1->setGeometry(32, 48, 249, 17);
+    CheckBox1->setGeometry(32, 60, 249, 17);
     CheckBox1->setChecked(true);
 
     fitFont();
@@ -106,6 +138,7 @@ void TOKBottomDlg::fitFont()
         dialogFont.setStretch(stretch);
         const QFontMetrics metrics(dialogFont);
         if (metrics.horizontalAdvance(Label1->text()) <= Label1->width() &&
+            metrics.horizontalAdvance(longestNextTableLine()) <= Label2->width() &&
             metrics.horizontalAdvance(CheckBox1->text()) <= checkText)
             break;
     }
@@ -122,6 +155,13 @@ void TOKBottomDlg::showPrompt()
     // the only way to save or switch tables.
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
+    refreshQuestion();
+    // Every showing asks afresh: "Да" has the focus and is the default, so
+    // that Enter answers "Нет" only after the user moved there this time. A
+    // focus left on "Нет" by an earlier answer would let a reflex Enter throw
+    // the edits away.
+    OKBtn->setDefault(true);
+    OKBtn->setFocus(Qt::OtherFocusReason);
     show();
     raise();
     activateWindow();
@@ -140,6 +180,13 @@ bool TOKBottomDlg::promptShown() const
 bool TOKBottomDlg::backupFlag() const
 {
     return CheckBox1->isChecked();
+}
+
+void TOKBottomDlg::refreshQuestion()
+{
+    const QString line = nextTableLine(workspace_);
+    if (Label2->text() != line)
+        Label2->setText(line);
 }
 
 void TOKBottomDlg::OKBtnClick()
@@ -165,10 +212,10 @@ void TOKBottomDlg::Timer1Timer()
 
 void TOKBottomDlg::keyPressEvent(QKeyEvent* event)
 {
-    // Escape is no answer: like the close button it only takes the prompt
-    // off the screen, wherever the focus is, so that no key throws the edits
-    // away by reflex. Enter on a control that is no button reaches the
-    // default button through QDialog.
+    // Escape is no answer: like the close button it takes the prompt off the
+    // screen and withdraws the pick, wherever the focus is, so that no key
+    // throws the edits away by reflex. Enter on a control that is no button
+    // reaches the default button through QDialog.
     if (event->key() == Qt::Key_Escape) {
         if (event->modifiers() & kHeldModifiers)
             event->ignore();
@@ -181,7 +228,8 @@ void TOKBottomDlg::keyPressEvent(QKeyEvent* event)
 
 void TOKBottomDlg::closeEvent(QCloseEvent* event)
 {
-    // Closing is no answer: the prompt only goes off the screen.
+    // Closing is no answer: the prompt goes off the screen and the pick is
+    // withdrawn.
     runAction([this] { workspace_.closePrompt(); });
     event->accept();
 }

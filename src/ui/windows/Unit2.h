@@ -39,6 +39,7 @@ public:
     void hidePrompt() override;
     bool promptShown() const override;
     bool backupFlag() const override;
+    void refreshQuestion() override;
 
     void OKBtnClick();
     void CancelBtnClick();
@@ -46,6 +47,8 @@ public:
 
     QFrame* Bevel1;
     QLabel* Label1;
+    // Under the question: the table that the answers open.
+    QLabel* Label2;
     QCheckBox* CheckBox1;
     QPushButton* OKBtn;
     QPushButton* CancelBtn;
