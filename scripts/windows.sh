@@ -218,6 +218,41 @@ pack_editor() {
     echo "Packed $build_dir/vantor-types-windows-x64.zip"
 }
 
+# The packed program started from the package under Wine on a virtual X
+# display, the sample TShips.txt typed into its file dialog, and a screenshot
+# of what shows: build-windows/windows-wine.png.
+screenshot_editor() {
+    local tool
+    for tool in Xvfb xdotool xwd convert; do
+        command -v "$tool" >/dev/null || { echo "No $tool: no screenshot"; return 0; }
+    done
+    local display=:${WINE_DISPLAY:-87}
+    Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+    local xvfb=$!
+    sleep 1
+    local wm=""
+    if command -v openbox >/dev/null; then
+        DISPLAY=$display openbox >/dev/null 2>&1 &
+        wm=$!
+    fi
+    wine_ready
+    (cd "$build_dir/package/vantor-types" && DISPLAY=$display "$wine" vantor-types.exe >/dev/null 2>&1 &)
+    # Wine takes a few seconds to start a program; the dialog comes a second later.
+    local waited=0
+    until DISPLAY=$display xdotool search --name 'TShips' >/dev/null 2>&1 || [ $waited -ge 60 ]; do
+        sleep 1
+        waited=$((waited + 1))
+    done
+    sleep 2
+    DISPLAY=$display xdotool type --delay 20 "$(windows_path "$root/examples/types/TShips.txt")"
+    DISPLAY=$display xdotool key Return
+    sleep 4
+    DISPLAY=$display xwd -root -silent | convert xwd:- "$build_dir/windows-wine.png"
+    wine_done
+    kill $wm "$xvfb" 2>/dev/null || true
+    echo "Screenshot: $build_dir/windows-wine.png"
+}
+
 build_core
 run_tests "$build_dir/core"
 
@@ -227,5 +262,6 @@ if [ "$editor" = 1 ]; then
     window_status=0
     run_window_tests || window_status=$?
     pack_editor
+    screenshot_editor
     exit $window_status
 fi
