@@ -39,12 +39,13 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 wine=$(command -v wine || command -v wine64)
 wine_ready() {
     mkdir -p "$WINEPREFIX"
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-        "$wine" wineboot --init >/dev/null 2>&1 || true
-    fi
     # One server for the whole run: every test program would otherwise
     # start and stop its own, which costs seconds each.
     wineserver -p 2>/dev/null || true
+    # The first program of a session starts Wine's own services, which keep
+    # that program's output open after it ends: ctest would wait on it until
+    # its timeout. They are started here, holding nothing.
+    "$wine" wineboot </dev/null >/dev/null 2>&1 || true
 }
 wine_done() { wineserver -k 2>/dev/null || true; }
 
