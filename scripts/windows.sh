@@ -179,7 +179,8 @@ build_editor() {
         -DGTest_DIR="$build_dir/googletest/lib/cmake/GTest" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" \
         -DVT_BUILD_UI=ON -DVT_BUILD_BENCH=OFF
-    cmake --build "$build_dir/editor" --parallel "$jobs"
+    # The core's tests ran in the core's build already.
+    cmake --build "$build_dir/editor" --parallel "$jobs" --target src/ui/all src/cli/all tests/ui/all
 }
 
 run_window_tests() {
