@@ -223,12 +223,27 @@ void BM_WriteTable(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<long>(g_fileSize));
 }
 
+// The same save into a file with a second name, which is written in place:
+// the recovery file of both texts is written and synced first.
+void BM_WriteTableInPlace(benchmark::State& state)
+{
+    vt::CellTable table;
+    vt::ReadTableCR(table, g_file);
+    const std::string out = g_dir + "TLaser.txt";
+    vt::WriteTable(table, out, out + ".old", false);
+    ::link(out.c_str(), (g_dir + "TLaser-link.txt").c_str());
+    for (auto _ : state)
+        vt::WriteTable(table, out, out + ".old", false);
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(g_fileSize));
+}
+
 BENCHMARK(BM_FloorRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CountColumns)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_Load, vt::ReadTableCR)->Name("BM_ReadTableCR")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_Load, vt::ReadTableLF)->Name("BM_ReadTableLF")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FloorWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WriteTable)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WriteTableInPlace)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
@@ -292,6 +307,7 @@ int main(int argc, char** argv)
         std::printf("load_cr_vs_floor %.2f\n", s["BM_ReadTableCR"] / s["BM_FloorRead"]);
         std::printf("load_lf_vs_floor %.2f\n", s["BM_ReadTableLF"] / s["BM_FloorRead"]);
         std::printf("write_vs_floor %.2f\n", s["BM_WriteTable"] / s["BM_FloorWrite"]);
+        std::printf("write_in_place_vs_floor %.2f\n", s["BM_WriteTableInPlace"] / s["BM_FloorWrite"]);
     }
     std::printf("peak_vs_file_table %.2f\n", memory["table"].peakVsFile);
     std::printf("peak_vs_file_lf_only %.2f\n", memory["lf_only"].peakVsFile);

@@ -11,6 +11,7 @@
 #include "table/cp1251_text.h"
 #include "table/errors.h"
 #include "table/file_buffer.h"
+#include "table/file_text.h"
 #include "table/russian_plural.h"
 #include "table/save_check.h"
 #include "workspace/folder_search.h"
@@ -70,7 +71,7 @@ int runCheck(const std::string& folderArg, Output& output)
         try {
             const std::string path = tableFilePath(folder, name);
             fileName = path.substr(folder.size());
-            const std::optional<std::string_view> bytes = buffer.read(path);
+            const std::optional<std::string_view> bytes = buffer.read(path, FileText::kMaxBytes);
             if (!bytes) {
                 output.out += fileName + ": файла нет\n";
                 ++missing;

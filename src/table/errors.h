@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -12,9 +13,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The reason behind a failed system call, in Russian for the causes a user
-// meets and can act on (no access, a full disk, a missing folder …), in the
-// system's own words for the rare rest.
+// The reason behind a failed system call, in Russian: the causes a user meets
+// and can act on (no access, a full disk, a missing folder, too little
+// memory …) in words, the rare rest as a numbered system error.
 std::string systemReason(int error);
+
+// A size for a message: "1,5 ГБ", "300 МБ", "12 КБ", "512 байт".
+std::string sizeText(std::uint64_t bytes);
 
 }  // namespace vt

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "table/errors.h"
+#include "table/file_io.h"
 #include "table/native_file.h"
 
 namespace vt {
@@ -21,13 +22,15 @@ namespace {
 
 }  // namespace
 
-std::optional<std::string_view> FileBuffer::read(const std::string& path)
+std::optional<std::string_view> FileBuffer::read(const std::string& path, std::size_t maxBytes)
 {
     native::ErrorCode error = 0;
     native::File file = native::File::open(path, native::File::Access::Read, error);
     if (!file.valid()) {
-        if (native::isMissing(error))
+        if (native::isMissing(error)) {
+            requireFolderOf(path, "Не удалось прочитать файл");
             return std::nullopt;
+        }
         failRead(path, error);
     }
     native::Status st;
@@ -37,6 +40,8 @@ std::optional<std::string_view> FileBuffer::read(const std::string& path)
         failRead(path, "на месте файла находится папка");
     if (st.kind != native::Kind::Regular)
         failRead(path, "на месте файла находится не обычный файл");
+    if (static_cast<std::uint64_t>(st.size) > maxBytes)
+        refuseTooLarge(path, static_cast<std::uint64_t>(st.size), maxBytes);
     const auto size = static_cast<std::size_t>(st.size);
     if (size > capacity_) {
         data_.reset();  // the old memory goes before the new is taken

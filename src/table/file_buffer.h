@@ -15,8 +15,10 @@ class FileBuffer {
 public:
     // The file's bytes, valid until the next read; nullopt when the file does
     // not exist. Throws vt::Error naming the file and the reason when it
-    // exists but cannot be read (a folder, no permission, a read error).
-    std::optional<std::string_view> read(const std::string& path);
+    // exists but cannot be read (a folder, no permission, a read error, too
+    // little memory), when it is larger than `maxBytes` (told from its size,
+    // before a byte is read), and when its folder is gone.
+    std::optional<std::string_view> read(const std::string& path, std::size_t maxBytes);
 
 private:
     std::unique_ptr<char[]> data_;

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "table/recovery_record.h"
 
 namespace vt {
 
@@ -13,23 +18,73 @@ namespace vt {
 // with one message that names it.
 
 // The whole content of a file, read under a shared advisory lock that does
-// not wait. nullopt when the file does not exist; throws vt::Error when it
-// exists but cannot be opened, read, or is held by another copy of the editor.
-std::optional<std::string> readWholeFile(const std::string& path);
+// not wait. nullopt when the file does not exist in an existing folder;
+// throws vt::Error when it exists but cannot be opened, read, or is held by
+// another copy of the editor, when its folder is gone, and when it is larger
+// than `maxBytes` (told from its size before a byte is read). Memory running
+// out throws std::bad_alloc.
+std::optional<std::string> readWholeFile(const std::string& path, std::size_t maxBytes = SIZE_MAX);
+
+// Throws vt::Error naming the file, its size and the limit: a file larger
+// than a table can be.
+[[noreturn]] void refuseTooLarge(const std::string& path, std::uint64_t size, std::size_t maxBytes);
+
+// Throws vt::Error, with `what` and the file before it, naming the folder of
+// `path` when that folder is gone (a removable disk taken out, a network
+// share unmounted, the folder renamed): a missing file is then no new table.
+void requireFolderOf(const std::string& path, const std::string& what);
 
 // Hands the new content of a file to `put`, piece by piece.
 using ContentWriter = std::function<void(const std::function<void(std::string_view)>& put)>;
 
 // Replaces the content of `path` with what `content` puts; a symbolic link is
-// written through to its target. The file keeps its owner, group and
-// permission bits: it is written to a new file in the same folder that is
-// renamed over it, or, where a new file cannot stand in for it (an owner the
-// user cannot give a file, more than one hard link, a folder that takes no
-// new file), into the file itself, with the old bytes put back when that
-// fails. The old file stays whole when anything fails. Throws vt::Error
-// naming the file and the reason.
+// written through to its target. The file keeps its owner, group, permission
+// bits, ACL and extended attributes: it is written to a new file in the same
+// folder that is renamed over it, or, where a new file cannot stand in for it
+// (an owner the user cannot give a file, more than one hard link, a folder
+// that takes no new file, attributes the new file cannot carry), into the
+// file itself. Before the first byte of the file changes, both its old bytes
+// and the new text are synced to a recovery file (recoveryFileOf), which is
+// removed once the save is complete; a write that fails puts the old bytes
+// back. The old file stays whole when anything fails; a crash leaves the old
+// file, the new one, or a recovery file. Temporary and recovery files of
+// saves of this file that are no longer running are removed. Throws vt::Error
+// naming the file and the reason, and whether the file may be damaged.
 void replaceFile(const std::string& path, const ContentWriter& content);
 void replaceFile(const std::string& path, std::string_view bytes);
+
+// Where a save in place keeps its recovery file: beside the table file (its
+// target, for a symbolic link) as ".<name>.recovery" when that folder takes
+// new files, else in the user's state folder, $XDG_STATE_HOME (by default
+// ~/.local/state) under "vantor-types".
+std::string recoveryFileBeside(const std::string& path);
+std::string recoveryFolder();
+
+// A save into the table file itself that did not finish: its recovery file
+// and what it holds. The recovery file stays locked while this lives, so no
+// other copy of the editor takes it meanwhile.
+struct UnfinishedSave {
+    std::string recoveryPath;
+    RecoveryRecord record;
+    bool untouched = false;  // the table file still holds the bytes from before the save
+    std::shared_ptr<void> lock;
+};
+
+// Looks, before a load of `path`, for what saves of it that are no longer
+// running left behind. Temporary files, recovery files cut short (the table
+// was not touched yet) and recovery files of saves that had written the whole
+// text are removed. A recovery file of a save that stopped before or while it
+// wrote is given back: the table file then holds the text from before the
+// save or a torn mix. Files of a save another copy of the editor is running
+// are left alone. Throws nothing; a recovery file that cannot be read is left
+// for a later look.
+std::optional<UnfinishedSave> findUnfinishedSave(const std::string& path);
+
+// Writes the text from before the save (`written` false) or the text the save
+// was writing (`written` true) into the table file, syncs it and removes the
+// recovery file. Killed half way, it leaves the recovery file as it was.
+// Throws vt::Error naming the file and the reason.
+void finishUnfinishedSave(const std::string& path, const UnfinishedSave& save, bool written);
 
 // Copies `from` to `to` unless `to` exists. Returns false, doing nothing, when
 // a file exists under `to` or `from` does not; throws vt::Error when the copy

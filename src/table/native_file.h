@@ -81,6 +81,12 @@ std::optional<std::string> resolvedPath(const std::string& path, ErrorCode& erro
 // The names in a folder, without "." and ".."; nullopt when it cannot be listed.
 std::optional<std::vector<std::string>> namesIn(const std::string& folder);
 
+// Makes the folder and any folder above it that is missing, private to the
+// user where the system has such rights.
+bool makeFolders(const std::string& folder, ErrorCode& error);
+// The value of an environment variable, as UTF-8; empty when unset.
+std::string environment(const char* name);
+
 // The time now, in nanoseconds since 1970, as file times count it.
 std::int64_t nowNs();
 
@@ -100,6 +106,8 @@ public:
     // under the name does not hang the open. Others may go on reading the
     // file, and writing it: what keeps copies of the editor apart is lock().
     static File open(const std::string& path, Access access, ErrorCode& error);
+    // Opens the file for reading and writing, making it when missing.
+    static File create(const std::string& path, ErrorCode& error);
     // A new, empty file beside `finalPath` in its folder, under a name that
     // starts with "." followed by its file name (so that it can be found and
     // cleared away after a crash); `path` is set to its name.
@@ -169,7 +177,7 @@ namespace vt::seam {
 // bytes written back after a failure. Tests point it to a write that fails
 // half way, which a local disk does not do on demand. Returns the bytes
 // written, or -1 with the system's error set.
-extern std::int64_t (*inPlaceWrite)(native::File& file, const void* bytes, std::size_t size,
+extern std::int64_t (*nativeInPlaceWrite)(native::File& file, const void* bytes, std::size_t size,
                                     std::uint64_t offset);
 std::int64_t systemInPlaceWrite(native::File& file, const void* bytes, std::size_t size, std::uint64_t offset);
 

@@ -16,7 +16,7 @@
 
 namespace vt::seam {
 
-std::int64_t (*inPlaceWrite)(native::File&, const void*, std::size_t, std::uint64_t) = systemInPlaceWrite;
+std::int64_t (*nativeInPlaceWrite)(native::File&, const void*, std::size_t, std::uint64_t) = systemInPlaceWrite;
 
 }  // namespace vt::seam
 
@@ -159,6 +159,22 @@ std::optional<std::vector<std::string>> namesIn(const std::string& folder)
     return names;
 }
 
+bool makeFolders(const std::string& folder, ErrorCode& error)
+{
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
+        ::mkdir(folder.substr(0, slash).c_str(), 0700);
+    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST)
+        return true;
+    error = errno;
+    return false;
+}
+
+std::string environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : std::string(value);
+}
+
 std::int64_t nowNs()
 {
     timespec now{};
@@ -200,6 +216,15 @@ File File::open(const std::string& path, Access access, ErrorCode& error)
         return file;
     }
     ::fcntl(file.fd_, F_SETFL, ::fcntl(file.fd_, F_GETFL) & ~O_NONBLOCK);
+    return file;
+}
+
+File File::create(const std::string& path, ErrorCode& error)
+{
+    File file;
+    file.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (file.fd_ < 0)
+        error = errno;
     return file;
 }
 
@@ -297,7 +322,7 @@ bool File::write(std::string_view bytes)
 bool File::writeAt(std::uint64_t offset, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const std::int64_t n = seam::inPlaceWrite(*this, bytes.data(), bytes.size(), offset);
+        const std::int64_t n = seam::nativeInPlaceWrite(*this, bytes.data(), bytes.size(), offset);
         if (n < 0) {
             if (errno == EINTR)
                 continue;

@@ -12,7 +12,7 @@
 
 namespace vt::seam {
 
-std::int64_t (*inPlaceWrite)(native::File&, const void*, std::size_t, std::uint64_t) = systemInPlaceWrite;
+std::int64_t (*nativeInPlaceWrite)(native::File&, const void*, std::size_t, std::uint64_t) = systemInPlaceWrite;
 
 }  // namespace vt::seam
 
@@ -286,6 +286,32 @@ std::optional<std::vector<std::string>> namesIn(const std::string& folder)
     return names;
 }
 
+bool makeFolders(const std::string& folder, ErrorCode& error)
+{
+    const std::wstring wide = widePath(folder);
+    // Every folder from the first below the drive or share down to the last.
+    const std::size_t first = wide.rfind(LR"(\\?\)", 0) == 0 ? 7 : 3;
+    for (std::size_t at = wide.find(L'\\', first); at != std::wstring::npos;
+         at = wide.find(L'\\', at + 1))
+        ::CreateDirectoryW(wide.substr(0, at).c_str(), nullptr);
+    if (::CreateDirectoryW(wide.c_str(), nullptr) || ::GetLastError() == ERROR_ALREADY_EXISTS)
+        return true;
+    error = lastError();
+    return false;
+}
+
+std::string environment(const char* name)
+{
+    const std::wstring wideName = fromUtf8(name);
+    const DWORD size = ::GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+    if (size == 0)
+        return {};
+    std::wstring value(size, L'\0');
+    const DWORD length = ::GetEnvironmentVariableW(wideName.c_str(), value.data(), size);
+    value.resize(length);
+    return toUtf8(value);
+}
+
 std::int64_t nowNs()
 {
     FILETIME now{};
@@ -330,6 +356,16 @@ File File::open(const std::string& path, Access access, ErrorCode& error)
             (attributes & FILE_ATTRIBUTE_DIRECTORY))
             error = ERROR_DIRECTORY;
     }
+    return file;
+}
+
+File File::create(const std::string& path, ErrorCode& error)
+{
+    File file;
+    file.handle_ = ::CreateFileW(widePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                 OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (!file.valid())
+        error = lastError();
     return file;
 }
 
@@ -437,7 +473,7 @@ bool File::write(std::string_view bytes)
 bool File::writeAt(std::uint64_t offset, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const std::int64_t n = seam::inPlaceWrite(*this, bytes.data(), bytes.size(), offset);
+        const std::int64_t n = seam::nativeInPlaceWrite(*this, bytes.data(), bytes.size(), offset);
         if (n < 0)
             return false;
         bytes.remove_prefix(static_cast<std::size_t>(n));

@@ -54,7 +54,8 @@ void install(CellTable& table, std::shared_ptr<const FileText> file, bool throug
 // memory cannot hold, leaves the table as it was.
 void loadFile(CellTable& table, const std::string& path, bool throughOneColumn)
 {
-    std::optional<std::string> bytes = readWholeFile(path);
+    // A file over the limit is refused by its size, before a byte is read.
+    std::optional<std::string> bytes = readWholeFile(path, FileText::kMaxBytes);
     install(table, parse(bytes ? std::move(*bytes) : std::string(), &path), throughOneColumn);
 }
 
@@ -67,7 +68,7 @@ int countColumnsOf(std::string_view bytes)
 
 int CountColumns(const std::string& path)
 {
-    const auto bytes = readWholeFile(path);
+    const auto bytes = readWholeFile(path, FileText::kMaxBytes);
     return bytes ? countColumnsOf(*bytes) : 0;
 }
 

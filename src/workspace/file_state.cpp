@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "table/content_hash.h"
 #include "table/native_file.h"
-#include "workspace/content_hash.h"
 
 namespace vt {
 

@@ -1,11 +1,14 @@
 #include "workspace/folder_search.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 
 #include "table/cell_search.h"
 #include "table/cell_table.h"
 #include "table/errors.h"
 #include "table/file_buffer.h"
+#include "table/file_text.h"
 #include "table/native_file.h"
 #include "table/table_text_search.h"
 
@@ -98,20 +101,31 @@ FolderSearchResult searchFolder(const FolderSearchRequest& request, const Folder
             continue;
         std::optional<std::string_view> bytes;
         try {
-            bytes = buffer.read(*request.files[table]);
+            bytes = buffer.read(*request.files[table], FileText::kMaxBytes);
         } catch (const Error& error) {
             result.failures.push_back(TableFailure{table, error.what()});
         }
         if (bytes) {
             TextScanHooks hooks;
+            std::size_t listed = 0;
             hooks.onCell = [&](const TextCellMatch& match) {
+                ++listed;
                 return list.add(table, match.row, match.col, match.text);
             };
             hooks.checkpoint = [&](std::size_t scanned) {
                 report(doneBytes + std::min<std::uint64_t>(scanned, sizes[table]));
                 return !stop.load(std::memory_order_relaxed);
             };
-            const TextScanOutcome outcome = scanTableText(*bytes, request.matcher, hooks);
+            TextScanOutcome outcome;
+            try {
+                outcome = scanTableText(*bytes, request.matcher, hooks);
+            } catch (const std::bad_alloc&) {
+                outcome.matches = listed;
+                // The matches found so far stay listed; the table is named
+                // among those not searched through.
+                result.failures.push_back(TableFailure{
+                    table, "Не удалось просмотреть файл «" + *request.files[table] + "»: " + systemReason(ENOMEM)});
+            }
             result.total += outcome.matches;
             if (outcome.stopped) {
                 result.stopped = true;

@@ -1,11 +1,13 @@
 #include "workspace/workspace.h"
 
+#include <cerrno>
 #include <new>
 #include <optional>
 #include <string_view>
 
 #include "table/errors.h"
 #include "table/file_io.h"
+#include "table/file_text.h"
 #include "table/native_file.h"
 #include "table/table_reader.h"
 #include "table/table_writer.h"
@@ -82,10 +84,20 @@ void Workspace::loadTable(const std::string& folder, int item, const std::string
         if (path.empty()) {
             loader(table_, {});
         } else {
+            // A save into the file itself that a crash stopped may have left it
+            // torn: it holds the right text again before it is read.
+            if (const std::optional<UnfinishedSave> unfinished = findUnfinishedSave(path)) {
+                const RecoveryChoice choice =
+                    ui_.chooseRecoveredTable({fileNameOf(path), unfinished->recoveryPath, !unfinished->untouched});
+                if (choice == RecoveryChoice::Later)
+                    return;
+                finishUnfinishedSave(path, *unfinished, choice == RecoveryChoice::Written);
+            }
             // The stamp comes first: a change made during the read then shows
             // as a change at the next save.
             const std::optional<FileStamp> before = stampOf(path);
-            const std::optional<std::string> bytes = readWholeFile(path);
+            // A file too large for a table is refused by its size, unread.
+            const std::optional<std::string> bytes = readWholeFile(path, FileText::kMaxBytes);
             // The shown table is replaced only by a load that has all the
             // bytes; a missing file is a new, empty table.
             loader(table_, bytes ? std::string_view(*bytes) : std::string_view());
@@ -164,14 +176,24 @@ bool Workspace::saveShown()
         throw Error("Папка таблиц типов ещё не открыта, поэтому сохранять некуда. Откройте "
                     "файл TShips.txt из папки types командой «Файл» → «Открыть».");
     }
-    const std::string path = tableFile(currentType_);
-    if (changedSince(known_, path) && !ui_.confirmOverwrite(fileNameOf(path)))
-        return false;
-    // A failed write throws before anything else changes.
-    WriteTable(table_, path, backupPathOf(path), ui_.backupFlag());
-    // The file as written is what the next save compares with.
+    std::string path;
+    std::string name;
+    try {
+        path = tableFile(currentType_);
+        name = fileNameOf(path);
+        if (changedSince(known_, path) && !ui_.confirmOverwrite(name))
+            return false;
+        // A failed write throws before anything else changes.
+        WriteTable(table_, path, backupPathOf(path), ui_.backupFlag());
+    } catch (const std::bad_alloc&) {
+        // Memory ran out before the file was replaced: it is as it was.
+        throw Error("Не удалось записать файл " + quoted(path.empty() ? typesDir_ + currentType_ + std::string(kTableExtension) : path) + ": " +
+                    systemReason(ENOMEM) + ". Файл не изменён.");
+    }
+    // The file as written is what the next save compares with; nothing here
+    // takes memory, so a saved file is never reported as unsaved.
     known_ = stateOf(path);
-    currentFile_ = fileNameOf(path);
+    currentFile_.swap(name);
     ui_.tableSaved();
     return true;
 }

@@ -8,6 +8,18 @@
 
 namespace vt {
 
+// A save into a table file itself that a crash stopped, as a load finds it.
+struct RecoveryQuestion {
+    std::string fileName;      // the table's file, without its folder
+    std::string recoveryPath;  // the recovery file that holds both texts
+    bool torn = false;         // the file holds part of each text; else the text from before
+};
+
+// The table a load shows after such a save: the one from before the save, the
+// one the save was writing, or none for now (the load does not happen and
+// the recovery file stays for the next load).
+enum class RecoveryChoice { Before, Written, Later };
+
 // What the workspace needs of the windows. The Types items are named by their
 // index in kTypeCatalogue.
 class WorkspaceUi {
@@ -27,6 +39,9 @@ public:
     // since the editor loaded or last saved it; true writes it anyway.
     // `fileName` is the file's name without its folder.
     virtual bool confirmOverwrite(const std::string& fileName) = 0;
+    // Asked before a load shows a table whose last save into the file itself
+    // did not finish: which of the two texts the file is to hold.
+    virtual RecoveryChoice chooseRecoveredTable(const RecoveryQuestion& question) = 0;
     // Told once a load has put a table in place: its edit history starts over.
     // `reload` is true when «Да» read back the table it had just saved (no
     // other table picked): the same table, so the window keeps its place.
@@ -43,7 +58,11 @@ enum class WorkspaceState { Unopened, Viewing, Prompting };
 //
 // A load reads the whole file first and puts the table in place only once
 // the read went through, so a load that fails leaves the shown table, its
-// edits, the folder, the names and the check mark as they were. The checked
+// edits, the folder, the names and the check mark as they were. A load that
+// finds a recovery file of an unfinished save of the file asks
+// chooseRecoveredTable first and writes the chosen text back; it never shows
+// a torn file. A missing file in an existing folder is a new, empty table;
+// a folder that is gone is an error naming it. The checked
 // Types item is always the table shown (CurrentType).
 class Workspace {
 public:
@@ -106,7 +125,8 @@ private:
     using Loader = void (*)(CellTable&, std::string_view);
 
     // Loads the file at `path` (empty: no file) as table `item` of `folder`
-    // and, once the load went through, makes it the table shown.
+    // and, once the load went through, makes it the table shown. When the
+    // user puts off the question about an unfinished save, nothing changes.
     void loadTable(const std::string& folder, int item, const std::string& path, Loader loader,
                    bool reload = false);
     // The catalogue index of ChosenType.

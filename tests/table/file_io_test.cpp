@@ -141,10 +141,17 @@ TEST_P(InPlaceSave, WritesIntoTheFileItself)
     const struct stat before = statusOf(file);
     const auto names = test::namesIn(dir.path());
 
+    // The user's own state folder, where the recovery file goes when the
+    // table's folder takes no new file.
+    test::TempDir state;
+    ::chmod(state.path().c_str(), 0777);
     const std::string outcome = test::runInChild({.unprivileged = c.unprivileged}, [&] {
+        ::setenv("XDG_STATE_HOME", state.path().c_str(), 1);
         return messageOf([&] { replaceFile(file, "new;\r\n"); });
     });
     ::chmod(dir.path().c_str(), 0700);
+    const std::string recoveryFolder = state.file("vantor-types");
+    EXPECT_TRUE(!fs::exists(recoveryFolder) || fs::is_empty(recoveryFolder)) << "a recovery file was left";
 
     EXPECT_EQ(outcome, "no failure");
     EXPECT_EQ(test::readBytes(file), "new;\r\n");

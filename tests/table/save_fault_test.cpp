@@ -22,7 +22,8 @@
 #include "table/cell_table.h"
 #include "table/errors.h"
 #include "table/file_io.h"
-#include "table/native_file.h"
+#include "table/file_io_seam.h"
+#include "table/recovery_record.h"
 #include "table/table_reader.h"
 #include "table/table_writer.h"
 #include "temp_dir.h"
@@ -175,27 +176,30 @@ TEST(FullDisk, KeepsTheFileWhetherANewFileOrTheFileItselfIsWritten)
 
 // A write that fails after part of the text is on disk, which a local disk
 // does not give on demand: the in-place write goes through a stand-in that
-// writes half of what it is given and then fails, `g_failuresLeft` times.
+// writes half of what it is given (or nothing) and then fails,
+// `g_failuresLeft` times.
 int g_failuresLeft = 0;
+bool g_failuresWriteHalf = true;
 
-std::int64_t writeThatFailsHalfWay(native::File& file, const void* bytes, std::size_t size, std::uint64_t offset)
+ssize_t writeThatFailsHalfWay(int fd, const void* bytes, std::size_t size, off_t offset)
 {
     if (g_failuresLeft == 0)
-        return seam::systemInPlaceWrite(file, bytes, size, offset);
+        return ::pwrite(fd, bytes, size, offset);
     --g_failuresLeft;
-    if (seam::systemInPlaceWrite(file, bytes, size / 2, offset) >= 0)
+    if (!g_failuresWriteHalf || ::pwrite(fd, bytes, size / 2, offset) >= 0)
         errno = EIO;
     return -1;
 }
 
 class FailingInPlaceWrites {
 public:
-    explicit FailingInPlaceWrites(int failures)
+    explicit FailingInPlaceWrites(int failures, bool writeHalf = true)
     {
         g_failuresLeft = failures;
+        g_failuresWriteHalf = writeHalf;
         seam::inPlaceWrite = writeThatFailsHalfWay;
     }
-    ~FailingInPlaceWrites() { seam::inPlaceWrite = seam::systemInPlaceWrite; }
+    ~FailingInPlaceWrites() { seam::inPlaceWrite = ::pwrite; }
     FailingInPlaceWrites(const FailingInPlaceWrites&) = delete;
     FailingInPlaceWrites& operator=(const FailingInPlaceWrites&) = delete;
 };
@@ -207,10 +211,12 @@ TEST(InPlaceWriteFailure, PutsTheOldBytesBackAndSaysWhetherItCould)
         const std::string& oldText;
         const std::string& newText;
         int failures;  // 1: the new text fails; 2: putting the old bytes back fails too
+        bool writeHalf = true;  // false: each failing write changes nothing
     };
     for (const Case& c : {Case{"longerText", kSmallText, kLargeText, 1},
                           Case{"shorterText", kLargeText, kSmallText, 1},
-                          Case{"oldBytesCannotBeWrittenBack", kSmallText, kLargeText, 2}}) {
+                          Case{"oldBytesCannotBeWrittenBack", kSmallText, kLargeText, 2},
+                          Case{"writeBackFailsOnAFileTheWriteNeverChanged", kSmallText, kLargeText, 2, false}}) {
         SCOPED_TRACE(c.name);
         test::TempDir dir;
         const std::string file = dir.file("TShips.txt");
@@ -218,7 +224,7 @@ TEST(InPlaceWriteFailure, PutsTheOldBytesBackAndSaysWhetherItCould)
         hardLinked(dir.path());
         std::string message = "no failure";
         {
-            FailingInPlaceWrites failing(c.failures);
+            FailingInPlaceWrites failing(c.failures, c.writeHalf);
             try {
                 replaceFile(file, c.newText);
             } catch (const Error& e) {
@@ -227,15 +233,26 @@ TEST(InPlaceWriteFailure, PutsTheOldBytesBackAndSaysWhetherItCould)
         }
         EXPECT_NE(message.find(file), std::string::npos) << message;
         EXPECT_NE(message.find(systemReason(EIO)), std::string::npos) << message;
-        if (c.failures == 1) {
+        // Whether the file is whole is read from it, not guessed from the
+        // calls that failed.
+        if (c.failures == 1 || !c.writeHalf) {
             EXPECT_NE(message.find("Прежнее содержимое файла восстановлено"), std::string::npos) << message;
+            EXPECT_EQ(message.find("испорчен"), std::string::npos) << message;
             EXPECT_TRUE(test::readBytes(file) == c.oldText);
             EXPECT_TRUE(test::readBytes(dir.file("TShips.lnk")) == c.oldText);
+            EXPECT_EQ(test::namesIn(dir.path()), (std::set<std::string>{"TShips.txt", "TShips.lnk"}));
         } else {
+            // Damaged, and said so: the message names the recovery file,
+            // which holds both texts whole.
+            const std::string recovery = dir.file(".TShips.txt.recovery");
             EXPECT_NE(message.find("Прежнее содержимое восстановить не удалось"), std::string::npos) << message;
+            EXPECT_NE(message.find(recovery), std::string::npos) << message;
             EXPECT_TRUE(test::readBytes(file) != c.oldText) << "the message would be a lie";
+            const auto record = RecoveryRecord::parse(test::readBytes(recovery));
+            ASSERT_TRUE(record);
+            EXPECT_TRUE(record->before() == c.oldText);
+            EXPECT_TRUE(record->written() == c.newText);
         }
-        EXPECT_EQ(test::namesIn(dir.path()), (std::set<std::string>{"TShips.txt", "TShips.lnk"}));
     }
 }
 

@@ -34,7 +34,10 @@ public:
         std::random_device random;
         const std::filesystem::path base = std::filesystem::temp_directory_path();
         for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-            const std::filesystem::path dir = base / ("vt-test-" + std::to_string(random()));
+            std::string name = "vt-test-";
+            for (int i = 0; i < 6; ++i)
+                name.push_back("0123456789abcdefghijklmnopqrstuvwxyz"[random() % 36]);
+            const std::filesystem::path dir = base / name;
             if (std::filesystem::create_directory(dir))
                 path_ = utf8Of(dir) + "/";
         }

@@ -34,6 +34,11 @@ public:
     void checkTypeItem(int) override {}
     bool backupFlag() const override { return prompt->backupFlag(); }
     bool confirmOverwrite(const std::string&) override { return false; }
+    // No recovery file is made in these tests.
+    vt::RecoveryChoice chooseRecoveredTable(const vt::RecoveryQuestion&) override
+    {
+        return vt::RecoveryChoice::Later;
+    }
 
     TOKBottomDlg* prompt = nullptr;
 };

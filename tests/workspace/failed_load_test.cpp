@@ -79,12 +79,14 @@ Mend lockFile(const std::string&, const std::string& victim)
     return [fd] { ::close(fd); };
 }
 
-// Far larger than the memory the child may take, and taking no disk.
-Mend makeHuge(const std::string&, const std::string& victim)
+// A file of `size` bytes that takes no disk.
+std::function<Mend(const std::string&, const std::string&)> sparseFileOf(off_t size)
 {
-    if (::truncate(victim.c_str(), off_t{8} << 30) != 0)
-        ADD_FAILURE() << "cannot grow " << victim;
-    return [victim] { writeBytes(victim, kLaserText); };
+    return [size](const std::string&, const std::string& victim) -> Mend {
+        if (::truncate(victim.c_str(), size) != 0)
+            ADD_FAILURE() << "cannot grow " << victim;
+        return [victim] { writeBytes(victim, kLaserText); };
+    };
 }
 
 // Lets the process take 512 MB more address space than it has now.
@@ -106,7 +108,13 @@ const Cause kCauses[] = {
     {"fileIsAFolder", false, false, makeFolder, nullptr},
     {"unreadable", true, false, makeUnreadable, nullptr},
     {"lockedByAnotherEditor", false, false, lockFile, nullptr},
-    {"memoryRunsOut", false, true, makeHuge, "не хватает памяти"},
+    // Within the size a table may have, but larger than the memory the child
+    // may take.
+    {"memoryRunsOut", false, true, sparseFileOf(off_t{900} << 20), "не хватает памяти"},
+    // Refused by its size before a byte is read: reading 30 GB would take
+    // minutes, and the memory limit would say the wrong thing.
+    {"tooLargeForATable", false, true, sparseFileOf(off_t{30} << 30),
+     "файл слишком велик для таблицы типов: его размер 30 ГБ, а таблица может занимать не больше 1 ГБ"},
 };
 
 // The three ways to a load: the open dialog, «Нет» and «Да» after a pick.
@@ -233,6 +241,34 @@ TEST_F(WorkspaceTest, ALockedTableIsNeverSavedOverAfterItsLoadFailed)
     EXPECT_EQ(fileBytes(file("TShips.txt")), ships);
     openShips();
     EXPECT_EQ(shownText(), ships);
+}
+
+// A types folder that vanished (a disk taken out, a share unmounted, the
+// folder renamed) is no new table: the load names the folder and the table
+// shown stays, edits and all.
+TEST_F(WorkspaceTest, AVanishedFolderIsAnErrorNamingItAndTheShownTableStays)
+{
+    openShips();
+    table.SetCells(0, 1, "edited");
+    const std::string folder = dir.path().substr(0, dir.path().size() - 1);
+    ws.SelectType(itemOf("TLaser"));
+    const Snapshot before = snapshot();
+    fs::rename(folder, folder + "-away");
+    for (const auto& load : {std::function<void()>([&] { ws.CancelBtnClick(); }),
+                             std::function<void()>([&] { ws.switchTo(itemOf("TGates")); }),
+                             std::function<void()>([&] { ws.open(file("TShips.txt")); })}) {
+        try {
+            load();
+            ADD_FAILURE() << "loaded from a folder that is gone";
+        } catch (const Error& e) {
+            EXPECT_NE(std::string(e.what()).find("папка «" + folder + "» не найдена"), std::string::npos)
+                << e.what();
+        }
+        EXPECT_EQ(snapshot(), before);
+    }
+    fs::rename(folder + "-away", folder);
+    ws.CancelBtnClick();
+    EXPECT_EQ(shownText(), kLaserText);
 }
 
 // A missing file is how a new table starts: it loads empty without a word.

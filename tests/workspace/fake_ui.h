@@ -34,6 +34,11 @@ public:
         overwriteAsked.push_back(fileName);
         return overwrite;
     }
+    RecoveryChoice chooseRecoveredTable(const RecoveryQuestion& question) override
+    {
+        recoveryAsked.push_back(question);
+        return recovery;
+    }
     void tableLoaded(bool reload) override
     {
         ++loads;
@@ -51,6 +56,8 @@ public:
     bool backup = true;
     bool overwrite = false;                   // the answer to confirmOverwrite
     std::vector<std::string> overwriteAsked;  // the file names it was asked about
+    RecoveryChoice recovery = RecoveryChoice::Written;  // the answer to chooseRecoveredTable
+    std::vector<RecoveryQuestion> recoveryAsked;
     int loads = 0;
     int reloads = 0;  // loads that read back the table just saved
     int saves = 0;

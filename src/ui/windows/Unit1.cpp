@@ -24,6 +24,7 @@
 #include "ui/find/find_bar.h"
 #include "ui/find/find_all_window.h"
 #include "ui/windows/message_box.h"
+#include "ui/windows/recovery_question.h"
 #include "ui/windows/open_dialog.h"
 #include "ui/windows/save_prompt.h"
 #include "ui/windows/status_strip.h"
@@ -598,6 +599,11 @@ bool TForm1::confirmOverwrite(const std::string& fileName)
                                         "Перезаписать его?")
                              .arg(QString::fromStdString(fileName));
     return askYesNo(QApplication::activeWindow(), text);
+}
+
+vt::RecoveryChoice TForm1::chooseRecoveredTable(const vt::RecoveryQuestion& question)
+{
+    return askRecoveredTable(QApplication::activeWindow(), question);
 }
 
 }  // namespace vt::ui

@@ -88,6 +88,7 @@ public:
     void checkTypeItem(int item) override;
     bool backupFlag() const override;
     bool confirmOverwrite(const std::string& fileName) override;
+    vt::RecoveryChoice chooseRecoveredTable(const vt::RecoveryQuestion& question) override;
     void tableLoaded(bool reload) override;
     void tableSaved() override;
 

@@ -1,6 +1,8 @@
 #include "ui/windows/failure.h"
 
 #include <cstdio>
+#include <new>
+#include <stdexcept>
 #include <utility>
 
 namespace vt::ui {
@@ -10,6 +12,14 @@ std::function<void(const std::exception&)>& handler()
 {
     static std::function<void(const std::exception&)> current;
     return current;
+}
+
+void report(const std::exception& failure)
+{
+    if (handler())
+        handler()(failure);
+    else
+        std::fprintf(stderr, "%s\n", failure.what());
 }
 }  // namespace
 
@@ -22,11 +32,13 @@ void runAction(const std::function<void()>& action)
 {
     try {
         action();
+    } catch (const std::bad_alloc&) {
+        // The library's own words would be English and say nothing of what
+        // was lost: the action stopped, and what it did before stays done.
+        report(std::runtime_error("Действие не выполнено: не хватает памяти. Закройте другие программы и "
+                                  "попробуйте снова"));
     } catch (const std::exception& failure) {
-        if (handler())
-            handler()(failure);
-        else
-            std::fprintf(stderr, "%s\n", failure.what());
+        report(failure);
     }
 }
 

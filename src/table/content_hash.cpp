@@ -1,4 +1,4 @@
-#include "workspace/content_hash.h"
+#include "table/content_hash.h"
 
 #include <algorithm>
 #include <bit>

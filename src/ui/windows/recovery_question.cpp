@@ -1,0 +1,52 @@
+#include "ui/windows/recovery_question.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QPushButton>
+
+#include "ui/windows/app_title.h"
+#include "ui/windows/message_box.h"
+
+namespace vt::ui {
+
+namespace {
+
+QString fromFileName(const std::string& name)
+{
+    return QFile::decodeName(QByteArray::fromStdString(name));
+}
+
+}  // namespace
+
+QString recoveryQuestionText(const vt::RecoveryQuestion& question)
+{
+    const QString file = fromFileName(question.fileName);
+    const QString state = question.torn
+        ? QStringLiteral("Программа была прервана во время записи, и файл записан не до конца: в нём часть "
+                         "новой таблицы и часть прежней.")
+        : QStringLiteral("Программа была прервана до того, как начала записывать файл: в нём прежняя таблица.");
+    return QStringLiteral("Последнее сохранение файла «%1» не завершилось. %2\n\n"
+                          "Обе таблицы целиком сохранены в «%3». Какую открыть?\n\n"
+                          "«Новую» — таблицу, которую записывало сохранение.\n"
+                          "«Прежнюю» — таблицу, какой она была до сохранения.\n"
+                          "«Отмена» — ничего не открывать сейчас; вопрос будет задан при следующем открытии.")
+        .arg(file, state, fromFileName(question.recoveryPath));
+}
+
+vt::RecoveryChoice askRecoveredTable(QWidget* parent, const vt::RecoveryQuestion& question)
+{
+    ScreenCentredBox box(QMessageBox::Warning, applicationTitle(), recoveryQuestionText(question),
+                         QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* written = box.addButton(QStringLiteral("Новую"), QMessageBox::AcceptRole);
+    QPushButton* before = box.addButton(QStringLiteral("Прежнюю"), QMessageBox::AcceptRole);
+    QPushButton* later = box.addButton(QStringLiteral("Отмена"), QMessageBox::RejectRole);
+    box.setDefaultButton(written);
+    box.setEscapeButton(later);
+    box.exec();
+    if (box.clickedButton() == written)
+        return vt::RecoveryChoice::Written;
+    return box.clickedButton() == before ? vt::RecoveryChoice::Before : vt::RecoveryChoice::Later;
+}
+
+}  // namespace vt::ui
