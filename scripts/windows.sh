@@ -191,10 +191,14 @@ run_window_tests() {
     export WINEPATH=$winepath
     wine_ready
     wine_env QT_QPA_PLATFORM offscreen
+    # The offscreen platform on Windows reads fonts from a folder of its own;
+    # the tests get the DejaVu fonts they have on Linux.
+    wine_env QT_QPA_FONTDIR "$(windows_path /usr/share/fonts/truetype/dejavu)"
     local status=0
     ctest --test-dir "$build_dir/editor" --output-on-failure --parallel "$jobs" \
         -R '_test$' --timeout 600 || status=$?
     wine_env QT_QPA_PLATFORM
+    wine_env QT_QPA_FONTDIR
     wine_done
     return $status
 }
