@@ -86,26 +86,31 @@ build_qt() {
     fi
     echo "Building Qt 6 for MinGW into $qt_prefix (once per machine)"
     install_missing dpkg-dev
-    fetch_qt_source
     local src
-    src=$(find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base*' | head -n1)
+    src=$(find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base*' 2>/dev/null | head -n1)
+    if [ -z "$src" ]; then
+        fetch_qt_source
+        src=$(find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base*' | head -n1)
+    fi
     # With OpenGL off the window code still asks dynamic OpenGL whether it
     # renders in software; the guard answers no without it.
     local win=$src/src/plugins/platforms/windows/qwindowswindow.cpp
     sed -i '/^static inline bool isSoftwareGl()/,/^}/ s/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' "$win"
     grep -q '^#if QT_CONFIG(dynamicgl) && QT_CONFIG(opengl)$' "$win"
-    rm -rf "$cache/qt-build"
-    cmake -S "$src" -B "$cache/qt-build" -G Ninja \
-        -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
-        -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
-        -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -dumpmachine)/cmake" \
-        -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
-        -DFEATURE_pkg_config=OFF \
-        -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_icu=OFF -DFEATURE_sql=OFF \
-        -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
-        -DFEATURE_tabletevent=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
-        -DFEATURE_direct2d=OFF
+    # A build cut short goes on where it stopped.
+    if [ ! -f "$cache/qt-build/build.ninja" ]; then
+        cmake -S "$src" -B "$cache/qt-build" -G Ninja \
+            -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+            -DCMAKE_BUILD_TYPE=Release \
+            -DCMAKE_INSTALL_PREFIX="$qt_prefix" \
+            -DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR="/usr/lib/$(gcc -dumpmachine)/cmake" \
+            -DQT_BUILD_EXAMPLES=OFF -DQT_BUILD_TESTS=OFF \
+            -DFEATURE_pkg_config=OFF \
+            -DINPUT_opengl=no -DFEATURE_opengl=OFF -DFEATURE_icu=OFF -DFEATURE_sql=OFF \
+            -DFEATURE_network=OFF -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF \
+            -DFEATURE_tabletevent=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF \
+            -DFEATURE_direct2d=OFF
+    fi
     cmake --build "$cache/qt-build" --parallel "$jobs"
     cmake --install "$cache/qt-build"
 }
