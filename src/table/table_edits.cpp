@@ -121,6 +121,40 @@ private:
     std::size_t size_;
 };
 
+// Runs of rows taken out in one step, the one furthest down first so that
+// the runs above it keep their places, and put back in the opposite order.
+class RemoveRunsStep : public EditStep {
+public:
+    explicit RemoveRunsStep(std::vector<std::pair<int, TakenRows>> taken) : taken_(std::move(taken))
+    {
+        size_ = sizeof(*this);
+        for (const auto& [row, rows] : taken_) {
+            counts_.push_back(rows.rows.count());
+            total_ += rows.rows.count();
+            size_ += rows.rows.bytes() + rows.origins.size() * sizeof(std::int32_t) + sizeof(rows);
+        }
+    }
+    void undo(CellWriter& writer) override
+    {
+        for (std::size_t i = taken_.size(); i-- > 0;)
+            writer.putRowsBack(taken_[i].first, std::move(taken_[i].second));
+    }
+    void redo(CellWriter& writer) override
+    {
+        for (std::size_t i = 0; i < taken_.size(); ++i)
+            taken_[i].second = writer.takeRows(taken_[i].first, counts_[i]);
+    }
+    std::string description() const override { return "удаление строк (" + std::to_string(total_) + ")"; }
+    std::size_t size() const override { return size_; }
+
+private:
+    // From the run furthest down: the order they were taken out in.
+    std::vector<std::pair<int, TakenRows>> taken_;
+    std::vector<int> counts_;
+    int total_ = 0;
+    std::size_t size_;
+};
+
 }  // namespace
 
 TableEdits::TableEdits(CellTable& table) : table_(table)
@@ -188,6 +222,24 @@ void TableEdits::removeRows(int row, int count)
     if (count <= 0)
         return;
     history_.push(std::make_unique<RemoveRowsStep>(row, takeRows(row, count)));
+}
+
+void TableEdits::removeRowRuns(const std::vector<std::pair<int, int>>& runs)
+{
+    finishTyping();
+    if (runs.size() == 1) {
+        removeRows(runs.front().first, runs.front().second);
+        return;
+    }
+    std::vector<std::pair<int, TakenRows>> taken;
+    for (std::size_t i = runs.size(); i-- > 0;) {
+        const int row = std::max(runs[i].first, table_.FixedRows());
+        const int count = std::min(runs[i].first + runs[i].second, table_.RowCount()) - row;
+        if (count > 0)
+            taken.emplace_back(row, takeRows(row, count));
+    }
+    if (!taken.empty())
+        history_.push(std::make_unique<RemoveRunsStep>(std::move(taken)));
 }
 
 void TableEdits::type(int col, int row, std::string_view text)

@@ -62,6 +62,9 @@ public:
     // table; `row` is brought within the data rows.
     void insertRows(int row, int count);
     void removeRows(int row, int count);
+    // Several runs of rows (first row, count; ascending, apart) taken out as
+    // one step: the selected rows of a filtered view.
+    void removeRowRuns(const std::vector<std::pair<int, int>>& runs);
 
     void undo();
     void redo();

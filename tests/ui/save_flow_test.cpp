@@ -179,6 +179,18 @@ void SaveFlowTest::aSaveKeepsThePlaceInTheTable()
     QCOMPARE(b.selection(), selection);
     QCOMPARE(grid->verticalScrollBar()->value(), top);
     QCOMPARE(grid->horizontalScrollBar()->value(), left);
+    // The selection still grows from where it was started, not from the
+    // current cell, after one save and the next: Shift+Up takes its bottom
+    // row away, as before the saves.
+    b.form.N3->trigger();
+    QVERIFY(b.promptActive());
+    pressKey(Qt::Key_Return);
+    QCOMPARE(b.selection(), selection);
+    b.form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&b.form));
+    grid->setFocus();
+    pressKey(Qt::Key_Up, Qt::ShiftModifier);
+    QCOMPARE(b.selection(), QRect(QPoint(2, 2400), QPoint(3, 2400)));
 
     // A selected range stays too, and Shift+arrows go on from the current cell.
     grid->selectRange(QRect(QPoint(1, 2000), QPoint(3, 2010)));

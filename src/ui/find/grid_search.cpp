@@ -7,6 +7,7 @@
 
 #include "table/cell_change.h"
 #include "ui/grid/cell_input.h"
+#include "ui/grid/cell_table_model.h"
 #include "ui/grid/cp1251.h"
 #include "ui/grid/string_grid.h"
 
@@ -53,6 +54,28 @@ std::optional<Replacing> startReplacing(StringGrid& grid, const SearchQuery& que
     return Replacing{std::move(*matcher), encodeCp1251(replacement).value_or(std::string())};
 }
 
+// Whether the grid shows the cell's row (a filtered view hides some).
+bool shownInGrid(const StringGrid& grid, vt::CellPos cell)
+{
+    return grid.cellModel()->indexOfCell(cell.col, cell.row).isValid();
+}
+
+// findCell over the rows the grid shows.
+vt::FindResult findShownCell(const StringGrid& grid, const vt::CellMatcher& matcher, vt::CellPos from,
+                             vt::FindDirection direction)
+{
+    vt::FindResult result = vt::findCell(grid.table(), matcher, from, direction);
+    const std::optional<vt::CellPos> first = result.cell;
+    while (result.cell && !shownInGrid(grid, *result.cell)) {
+        const vt::FindResult next = vt::findCell(grid.table(), matcher, *result.cell, direction);
+        result.cell = next.cell;
+        result.wrapped = result.wrapped || next.wrapped;
+        if (result.cell == first)
+            result.cell.reset();  // round the table without a match shown
+    }
+    return result;
+}
+
 QString notFound(const SearchQuery& query)
 {
     return QStringLiteral("Не найдено: «%1».").arg(query.text);
@@ -68,7 +91,7 @@ SearchOutcome findInGrid(StringGrid& grid, const SearchQuery& query, vt::FindDir
         return outcome;
     const QPoint current = grid.currentCell();
     const vt::CellPos from{current.x(), current.y()};
-    const vt::FindResult result = vt::findCell(grid.table(), *matcher, from, direction);
+    const vt::FindResult result = findShownCell(grid, *matcher, from, direction);
     if (!result.cell) {
         outcome.message = notFound(query);
         return outcome;
@@ -127,12 +150,16 @@ SearchOutcome replaceAllInGrid(StringGrid& grid, const SearchQuery& query, const
     vt::CellTable& table = grid.table();
     std::vector<vt::CellChange> changes =
         vt::planReplaceAll(table, replacing->matcher, replacing->replacement);
+    // A filtered view replaces in the rows it shows.
+    std::erase_if(changes, [&](const vt::CellChange& change) {
+        return !shownInGrid(grid, {change.col, change.row});
+    });
     if (changes.empty()) {
         // Cells that match but would read the same (a replacement equal to
         // the query, in another letter case) are no change.
         const vt::CellPos top{0, table.FixedRows()};
         const bool matches =
-            vt::findCell(table, replacing->matcher, top, vt::FindDirection::Next).cell.has_value();
+            findShownCell(grid, replacing->matcher, top, vt::FindDirection::Next).cell.has_value();
         outcome.message = matches ? QStringLiteral("Замена не меняет ни одной ячейки.") : notFound(query);
         return outcome;
     }

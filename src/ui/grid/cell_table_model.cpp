@@ -22,12 +22,28 @@ CellTableModel::~CellTableModel()
 
 QModelIndex CellTableModel::indexOfCell(int col, int row) const
 {
+    if (shown_)
+        return row < table_.RowCount() ? index(shown_->viewRowOf(row), col) : QModelIndex();
     return index(row - table_.FixedRows(), col);
+}
+
+void CellTableModel::setShownRows(std::optional<ShownRows> rows)
+{
+    beginResetModel();
+    shown_ = std::move(rows);
+    endResetModel();
 }
 
 int CellTableModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : table_.RowCount() - table_.FixedRows();
+    if (parent.isValid())
+        return 0;
+    return shown_ ? shown_->size() : table_.RowCount() - table_.FixedRows();
+}
+
+int CellTableModel::rowsBelow(int rowCount) const
+{
+    return shown_ ? shown_->firstAtOrBelow(rowCount) : rowCount - table_.FixedRows();
 }
 
 int CellTableModel::columnCount(const QModelIndex& parent) const
@@ -51,6 +67,9 @@ QVariant CellTableModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return decodeCp1251(text);
     case Qt::BackgroundRole:
+        if (shading_ != nullptr)
+            if (const QColor shade = shading_->background(index.column(), row); shade.isValid())
+                return shade;
         if (edits_.marks().isChanged(index.column(), row, text))
             return kChangedBackground;
         return {};
@@ -94,16 +113,24 @@ void CellTableModel::tableAboutToReset()
 
 void CellTableModel::tableReset(const ResetSummary& summary)
 {
+    const bool wasFiltered = shown_.has_value();
+    shown_.reset();
     endResetModel();
     emit tableWasReset(summary);
+    if (wasFiltered)
+        emit shownRowsDropped();
 }
 
 void CellTableModel::shapeAboutToChange(const Shape& from, const Shape& to)
 {
     emit countsAboutToChange(from, to);
-    const int fromRows = from.rowCount - from.fixedRows;
-    const int toRows = to.rowCount - to.fixedRows;
-    const bool rowsChange = fromRows != toRows;
+    // Filtered, rows going in at the bottom are shown; those going out there
+    // take the model rows that showed them.
+    const int fromRows = rowCount();
+    const int toRows = shown_ && to.rowCount < from.rowCount ? rowsBelow(to.rowCount)
+        : shown_ ? fromRows + (to.rowCount - from.rowCount)
+                 : to.rowCount - to.fixedRows;
+    const bool rowsChange = from.rowCount != to.rowCount;
     const bool colsChange = from.colCount != to.colCount;
     // A change of the header rows moves every row of the model; so does a
     // change of both counts at once. Both are rare and reset the view.
@@ -131,8 +158,16 @@ void CellTableModel::shapeChanged(const Shape& from, const Shape& to)
 {
     const Pending pending = pending_;
     pending_ = Pending::None;
+    const bool wasFiltered = shown_.has_value();
+    if (shown_ && from.rowCount != to.rowCount) {
+        if (to.rowCount > from.rowCount)
+            shown_->insert(from.rowCount, to.rowCount - from.rowCount);
+        else
+            shown_->remove(to.rowCount, from.rowCount - to.rowCount);
+    }
     switch (pending) {
     case Pending::Reset:
+        shown_.reset();
         endResetModel();
         break;
     case Pending::InsertRows:
@@ -151,6 +186,8 @@ void CellTableModel::shapeChanged(const Shape& from, const Shape& to)
         break;
     }
     emit countsChanged(from, to);
+    if (wasFiltered && !shown_)
+        emit shownRowsDropped();
 }
 
 void CellTableModel::cellChanged(int col, int row)
@@ -167,24 +204,34 @@ void CellTableModel::cellChanged(int col, int row)
 
 void CellTableModel::rowsAboutToBeInserted(int row, int count)
 {
-    const int first = row - table_.FixedRows();
+    const int first = rowsBelow(row);
     beginInsertRows({}, first, first + count - 1);
 }
 
-void CellTableModel::rowsInserted(int, int)
+void CellTableModel::rowsInserted(int row, int count)
 {
+    if (shown_)
+        shown_->insert(row, count);
     endInsertRows();
 }
 
 void CellTableModel::rowsAboutToBeRemoved(int row, int count)
 {
-    const int first = row - table_.FixedRows();
-    beginRemoveRows({}, first, first + count - 1);
+    // Filtered, rows out of view go without a change of the model's rows.
+    const int first = rowsBelow(row);
+    const int end = rowsBelow(row + count);
+    removingShown_ = end > first;
+    if (removingShown_)
+        beginRemoveRows({}, first, end - 1);
 }
 
-void CellTableModel::rowsRemoved(int, int)
+void CellTableModel::rowsRemoved(int row, int count)
 {
-    endRemoveRows();
+    if (shown_)
+        shown_->remove(row, count);
+    if (removingShown_)
+        endRemoveRows();
+    removingShown_ = false;
 }
 
 void CellTableModel::widthsChanged()

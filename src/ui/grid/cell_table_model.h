@@ -3,8 +3,12 @@
 #include <QAbstractTableModel>
 #include <QColor>
 
+#include <optional>
+
 #include "table/cell_table.h"
+#include "table/shown_rows.h"
 #include "table/table_edits.h"
+#include "ui/grid/cell_shading.h"
 
 namespace vt::ui {
 
@@ -27,11 +31,24 @@ public:
 
     CellTable& table() const { return table_; }
     TableEdits& edits() const { return edits_; }
+    // Backgrounds put over the changed-cell marks (none: nullptr).
+    void setShading(const CellShading* shading) { shading_ = shading; }
 
     // Table row of a model row, and the model index of a table cell (invalid
-    // for a header cell or a cell outside the counts).
-    int tableRow(int modelRow) const { return modelRow + table_.FixedRows(); }
+    // for a header cell, a cell outside the counts or a row filtered out).
+    // Everything that goes from the grid's rows to the table's goes through
+    // these two.
+    int tableRow(int modelRow) const
+    {
+        return shown_ ? shown_->at(modelRow) : modelRow + table_.FixedRows();
+    }
     QModelIndex indexOfCell(int col, int row) const;
+
+    // Only these table rows are shown (in a filtered view), or every data
+    // row (nullopt). Rows put in while filtered are shown; a load, or a
+    // change of the header rows, shows every row again.
+    void setShownRows(std::optional<ShownRows> rows);
+    bool filtered() const { return shown_.has_value(); }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -47,6 +64,8 @@ signals:
     void countsChanged(const vt::Shape& from, const vt::Shape& to);
     // After a load (or ClearTable), once the model has been reset.
     void tableWasReset(const vt::ResetSummary& summary);
+    // A filtered view came to show every row again by itself (see setShownRows).
+    void shownRowsDropped();
     void columnWidthsChanged();
 
 private:
@@ -65,7 +84,13 @@ private:
 
     TableEdits& edits_;
     CellTable& table_;
+    // The model rows at the table's bottom, for a count change there.
+    int rowsBelow(int rowCount) const;
+
     Pending pending_ = Pending::None;
+    const CellShading* shading_ = nullptr;
+    std::optional<ShownRows> shown_;
+    bool removingShown_ = false;
 };
 
 }  // namespace vt::ui

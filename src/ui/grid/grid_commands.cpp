@@ -22,21 +22,6 @@
 
 namespace vt::ui {
 
-namespace {
-
-// Every cell of the range set to the same text (a clear, or one value pasted
-// over a larger selection).
-std::vector<CellChange> fill(const QRect& range, const std::string& text)
-{
-    std::vector<CellChange> changes;
-    for (int row = range.top(); row <= range.bottom(); ++row)
-        for (int col = range.left(); col <= range.right(); ++col)
-            changes.push_back({col, row, {}, text});
-    return changes;
-}
-
-}  // namespace
-
 GridCommands::GridCommands(StringGrid& grid, QObject* parent) : QObject(parent), grid_(grid)
 {
     CutAction = addAction("CutAction", QStringLiteral("Вырезать"), QKeySequence::keyBindings(QKeySequence::Cut),
@@ -88,28 +73,67 @@ void GridCommands::addRowActions(QMenu* menu) const
     menu->addAction(DeleteRowsAction);
 }
 
-QRect GridCommands::selectedRange() const
+QRect GridCommands::selectedViewRange() const
 {
-    const CellTableModel* model = grid_.cellModel();
     QRect range;
     for (const QModelIndex& index : grid_.selectionModel()->selectedIndexes()) {
-        const QRect cell(index.column(), model->tableRow(index.row()), 1, 1);
+        const QRect cell(index.column(), index.row(), 1, 1);
         range = range.isNull() ? cell : range.united(cell);
     }
     if (range.isNull()) {
-        const QPoint current = grid_.currentCell();
-        range = QRect(current, QSize(1, 1));
+        // Nothing at all when a filtered view shows no row.
+        const QModelIndex current = grid_.currentIndex();
+        if (current.isValid())
+            range = QRect(current.column(), current.row(), 1, 1);
     }
     return range;
+}
+
+QRect GridCommands::selectedRange() const
+{
+    const QRect range = selectedViewRange();
+    if (range.isNull())
+        return QRect(grid_.currentCell(), QSize(1, 1));
+    return tableRange(range);
+}
+
+int GridCommands::tableRowOf(int viewRow) const
+{
+    const CellTableModel* model = grid_.cellModel();
+    const int shown = model->rowCount();
+    if (viewRow < shown)
+        return model->tableRow(viewRow);
+    // Below the last row shown: rows the table grows by at its bottom.
+    return grid_.table().RowCount() + (viewRow - shown);
+}
+
+QRect GridCommands::tableRange(const QRect& viewRange) const
+{
+    const int top = tableRowOf(viewRange.top());
+    return QRect(viewRange.left(), top, viewRange.width(), tableRowOf(viewRange.bottom()) - top + 1);
+}
+
+std::vector<CellChange> GridCommands::fill(const QRect& viewRange, const std::string& text) const
+{
+    std::vector<CellChange> changes;
+    for (int viewRow = viewRange.top(); viewRow <= viewRange.bottom(); ++viewRow) {
+        const int row = tableRowOf(viewRow);
+        for (int col = viewRange.left(); col <= viewRange.right(); ++col)
+            changes.push_back({col, row, {}, text});
+    }
+    return changes;
 }
 
 void GridCommands::copy()
 {
     grid_.closeEditorAndStore();
-    const QRect range = selectedRange();
+    const QRect range = selectedViewRange();
+    if (range.isNull())
+        return;
     const CellTable& table = grid_.table();
     CellBlock block;
-    for (int row = range.top(); row <= range.bottom(); ++row) {
+    for (int viewRow = range.top(); viewRow <= range.bottom(); ++viewRow) {
+        const int row = tableRowOf(viewRow);
         QStringList cells;
         for (int col = range.left(); col <= range.right(); ++col)
             cells.append(decodeCp1251(table.Cells(col, row)));
@@ -121,14 +145,17 @@ void GridCommands::copy()
 void GridCommands::cut()
 {
     copy();
-    const QRect range = selectedRange();
-    grid_.edits().changeCells(fill(range, {}), grid_.table().shape(), "вырезание");
+    if (selectedViewRange().isNull())
+        return;
+    grid_.edits().changeCells(fill(selectedViewRange(), {}), grid_.table().shape(), "вырезание");
 }
 
 void GridCommands::clear()
 {
     grid_.closeEditorAndStore();
-    grid_.edits().changeCells(fill(selectedRange(), {}), grid_.table().shape(), "очистка");
+    if (selectedViewRange().isNull())
+        return;
+    grid_.edits().changeCells(fill(selectedViewRange(), {}), grid_.table().shape(), "очистка");
 }
 
 void GridCommands::paste()
@@ -148,8 +175,13 @@ void GridCommands::paste()
         }
     }
 
-    const QRect selection = selectedRange();
-    const QPoint origin = grid_.currentCell();
+    // Rows count in the rows shown: a filtered view pastes into the rows it
+    // shows, one after the other.
+    const QRect selection = selectedViewRange();
+    const QModelIndex current = grid_.currentIndex();
+    if (!current.isValid())
+        return;
+    const QPoint origin(current.column(), current.row());
     std::vector<CellChange> changes;
     QRect target;
     if (block.size() == 1 && block.front().size() == 1 && selection.width() * selection.height() > 1) {
@@ -158,17 +190,20 @@ void GridCommands::paste()
         changes = fill(target, *encodeCp1251(block.front().front()));
     } else {
         target = QRect(origin, QSize(static_cast<int>(block.front().size()), static_cast<int>(block.size())));
-        for (int r = 0; r < block.size(); ++r)
+        for (int r = 0; r < block.size(); ++r) {
+            const int row = tableRowOf(origin.y() + r);
             for (int c = 0; c < block[r].size(); ++c)
-                changes.push_back({origin.x() + c, origin.y() + r, {}, *encodeCp1251(block[r][c])});
+                changes.push_back({origin.x() + c, row, {}, *encodeCp1251(block[r][c])});
+        }
     }
+    const QRect tableTarget = tableRange(target);
 
     // The table grows to take the whole block; new columns are numbered in
     // the header row as a load numbers them.
     const CellTable& table = grid_.table();
     Shape shape = table.shape();
-    shape.colCount = std::max(shape.colCount, target.right() + 1);
-    shape.rowCount = std::max(shape.rowCount, target.bottom() + 1);
+    shape.colCount = std::max(shape.colCount, tableTarget.right() + 1);
+    shape.rowCount = std::max(shape.rowCount, tableTarget.bottom() + 1);
     if (shape.fixedRows > 0) {
         for (int col = table.ColCount(); col < shape.colCount; ++col) {
             if (table.Cells(col, 0).empty())
@@ -176,7 +211,7 @@ void GridCommands::paste()
         }
     }
     grid_.edits().changeCells(std::move(changes), shape, "вставка");
-    grid_.selectRange(target);
+    grid_.selectRange(tableTarget);
 }
 
 void GridCommands::selectAll()
@@ -196,10 +231,24 @@ void GridCommands::insertRow()
 void GridCommands::deleteRows()
 {
     grid_.closeEditorAndStore();
-    const QRect range = selectedRange();
+    const QRect range = selectedViewRange();
+    if (range.isNull())
+        return;
     const int col = grid_.currentCell().x();
-    grid_.edits().removeRows(range.top(), range.height());
-    grid_.goToCell(col, range.top());
+    // The selected rows shown, as runs of the table's rows: a filtered view
+    // deletes none of the rows it hides between them.
+    std::vector<std::pair<int, int>> runs;
+    for (int viewRow = range.top(); viewRow <= range.bottom(); ++viewRow) {
+        const int row = tableRowOf(viewRow);
+        if (!runs.empty() && runs.back().first + runs.back().second == row)
+            ++runs.back().second;
+        else
+            runs.emplace_back(row, 1);
+    }
+    grid_.edits().removeRowRuns(runs);
+    // The row shown after the last one deleted takes their place.
+    const int viewRow = std::min(range.top(), grid_.cellModel()->rowCount() - 1);
+    grid_.goToCell(col, viewRow >= 0 ? tableRowOf(viewRow) : grid_.table().FixedRows());
 }
 
 void GridCommands::goToRow()

@@ -3,6 +3,11 @@
 #include <QObject>
 #include <QRect>
 
+#include <string>
+#include <vector>
+
+#include "table/cell_change.h"
+
 class QAction;
 class QMenu;
 class QPoint;
@@ -32,8 +37,9 @@ public:
     // Asks for a row number and goes there.
     void goToRow();
 
-    // The selected range in table columns and rows; the current cell when
-    // nothing is selected.
+    // The selected range in table columns and rows (from the first selected
+    // row's to the last's, which a filtered view does not all show); the
+    // current cell when nothing is selected.
     QRect selectedRange() const;
 
     // Add the commands to a menu, in their order.
@@ -57,6 +63,18 @@ private:
     QAction* addAction(const char* name, const QString& text, const QList<QKeySequence>& keys,
                        void (GridCommands::*handler)());
     void showContextMenu(const QPoint& at);
+    // The selected range in table columns and the grid's rows (which a
+    // filtered view maps to the table rows it shows); the current cell when
+    // nothing is selected, and nothing when no row is shown.
+    QRect selectedViewRange() const;
+    // The table row of a grid row; rows past the last one shown are the
+    // rows the table would grow by at its bottom.
+    int tableRowOf(int viewRow) const;
+    // A range of grid rows as table rows, from the first one's to the last's.
+    QRect tableRange(const QRect& viewRange) const;
+    // Every cell of the range (grid rows) set to the same text: a clear, or
+    // one value pasted over a larger selection.
+    std::vector<CellChange> fill(const QRect& viewRange, const std::string& text) const;
 
     StringGrid& grid_;
 };

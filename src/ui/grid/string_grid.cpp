@@ -79,7 +79,8 @@ StringGrid::StringGrid(TableEdits& edits, QWidget* parent)
       table_(edits.table()),
       model_(new CellTableModel(edits, this)),
       header_(new HeaderRow(this)),
-      delegate_(new CellDelegate(this))
+      delegate_(new CellDelegate(this)),
+      frozen_(*this, [this](int col) { return sectionSizeFor(table_.ColWidths(col), header_->maximumSectionSize()); })
 {
     auto* style = new GridStyle;
     style->setParent(this);
@@ -124,6 +125,10 @@ StringGrid::StringGrid(TableEdits& edits, QWidget* parent)
     connect(delegate_, &CellDelegate::editorCreated, this, &StringGrid::connectEditor);
     // Closing the editor, however it happens, ends the editing of its cell.
     connect(delegate_, &CellDelegate::editorDestroyed, this, [this] { edits_.finishTyping(); });
+
+    connect(model_, &QAbstractItemModel::modelReset, this, [this] { frozen_.columnsChanged(true); });
+    connect(model_, &QAbstractItemModel::columnsInserted, this, [this] { frozen_.columnsChanged(false); });
+    connect(model_, &QAbstractItemModel::columnsRemoved, this, [this] { frozen_.columnsChanged(false); });
 
     showHeaderRow();
     applyWidths();
@@ -202,11 +207,18 @@ void StringGrid::restorePlace()
     };
     const Place place = placeBeforeReset_;
     const QPoint current = within(place.current);
-    placeCurrent(current.x(), current.y(), false);
-    const QModelIndex first = model_->indexOfCell(within(place.selection.topLeft()).x(),
-                                                  within(place.selection.topLeft()).y());
-    const QModelIndex last = model_->indexOfCell(within(place.selection.bottomRight()).x(),
-                                                 within(place.selection.bottomRight()).y());
+    const QRect selection(within(place.selection.topLeft()), within(place.selection.bottomRight()));
+    // The anchor first (placing a cell makes it the anchor), then the
+    // current cell without touching the anchor or the selection.
+    const QPoint anchor = within(place.anchor);
+    placeCurrent(anchor.x(), anchor.y(), false);
+    const QPersistentModelIndex start = selectionStart_;
+    const QModelIndex target = model_->indexOfCell(current.x(), current.y());
+    if (target.isValid())
+        selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
+    selectionStart_ = start;  // the next save keeps it too
+    const QModelIndex first = model_->indexOfCell(selection.left(), selection.top());
+    const QModelIndex last = model_->indexOfCell(selection.right(), selection.bottom());
     if (first.isValid() && last.isValid())
         selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
     // The scroll bars take their new ranges from the laid-out table first.
@@ -218,6 +230,15 @@ void StringGrid::restorePlace()
 QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex current = currentIndex();
+    // Left and right go to the next column over the frozen border, also to
+    // one scrolled out of view, which then comes back into view.
+    if (frozen_.active() && current.isValid() && frozen_.scrolled() > 0 && !(modifiers & Qt::ControlModifier)) {
+        const int col = current.column();
+        if (action == MoveLeft && col == frozen_.count() + frozen_.scrolled())
+            return current.siblingAtColumn(col - 1);
+        if (action == MoveRight && col == frozen_.count() - 1)
+            return current.siblingAtColumn(col + 1);
+    }
     if (!(modifiers & Qt::ControlModifier) || !current.isValid())
         return QTableView::moveCursor(action, modifiers);
     switch (action) {
@@ -255,9 +276,31 @@ QItemSelectionModel::SelectionFlags StringGrid::selectionCommand(const QModelInd
     return QTableView::selectionCommand(index, event);
 }
 
+void StringGrid::setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command)
+{
+    // Keys and the mouse select from the rectangle's first corner, the
+    // anchor's centre (the rectangle is not normalised).
+    const QModelIndex start = indexAt(rect.topLeft());
+    if (start.isValid())
+        selectionStart_ = start;
+    QTableView::setSelection(rect, command);
+}
+
+void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    // Moved without extending a selection, the current cell is the anchor;
+    // a key or a click that extends one sets it again in setSelection.
+    selectionStart_ = current;
+    QTableView::currentChanged(current, previous);
+}
+
 void StringGrid::paintEvent(QPaintEvent* event)
 {
     QTableView::paintEvent(event);
+    if (frozen_.active()) {
+        QPainter painter(viewport());
+        frozen_.paintBorder(painter);
+    }
     if (!currentMarked_ || hasFocus())
         return;
     const QRect cell = visualRect(currentIndex());
@@ -353,7 +396,11 @@ void StringGrid::rememberPlace()
         selection = selection.isNull() ? cells : selection.united(cells);
     }
     const QPoint current = currentCell();
-    placeBeforeReset_ = Place{current, selection.isNull() ? QRect(current, QSize(1, 1)) : selection,
+    const QPoint anchor = selectionStart_.isValid()
+        ? QPoint(selectionStart_.column(), model_->tableRow(selectionStart_.row()))
+        : current;
+    placeBeforeReset_ = Place{current, anchor,
+                              selection.isNull() ? QRect(current, QSize(1, 1)) : selection,
                               horizontalScrollBar()->value(), verticalScrollBar()->value()};
 }
 
@@ -365,6 +412,7 @@ void StringGrid::anchorAtCurrent()
     const QScopedValueRollback<QItemSelectionModel::SelectionFlags> keepSelection(
         placing_, QItemSelectionModel::NoUpdate);
     setCurrentIndex(current);
+    selectionStart_ = current;
 }
 
 void StringGrid::countsChanged(const vt::Shape& from, const vt::Shape& to)
@@ -486,6 +534,45 @@ void StringGrid::editorLeave(bool forward)
     closeEditorAndStore();
     setFocus(Qt::TabFocusReason);
     QTableView::focusNextPrevChild(forward);
+}
+
+void StringGrid::freezeColumns(int count)
+{
+    frozen_.freeze(count);
+    updateGeometries();
+    // Once the view has laid out the columns shown again.
+    QMetaObject::invokeMethod(this, [this] { scrollTo(currentIndex()); }, Qt::QueuedConnection);
+}
+
+void StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!frozen_.active() || !index.isValid()) {
+        QTableView::scrollTo(index, hint);
+        return;
+    }
+    // Sideways the frozen columns scroll by hiding columns; up and down as
+    // ever, through a frozen cell of the row, which needs no sideways move.
+    frozen_.bringIntoView(index.column());
+    QTableView::scrollTo(index.siblingAtColumn(0), hint == PositionAtCenter ? EnsureVisible : hint);
+}
+
+void StringGrid::scrollContentsBy(int dx, int dy)
+{
+    if (frozen_.active() && dx != 0) {
+        // The view's own placing of its scroll bar counts in other units.
+        if (!placingScrollBars_)
+            frozen_.scrollTo(horizontalScrollBar()->value());
+        dx = 0;
+    }
+    QTableView::scrollContentsBy(dx, dy);
+}
+
+void StringGrid::updateGeometries()
+{
+    placingScrollBars_ = true;
+    QTableView::updateGeometries();
+    placingScrollBars_ = false;
+    frozen_.placeScrollBar();
 }
 
 }  // namespace vt::ui

@@ -5,6 +5,7 @@
 
 #include "table/cell_table.h"
 #include "table/table_edits.h"
+#include "ui/grid/frozen_columns.h"
 
 namespace vt::ui {
 
@@ -54,6 +55,12 @@ public:
     // they were before the last load, brought within the table as it is now.
     void restorePlace();
 
+    // Columns 0..count-1 stay in view while the grid scrolls sideways (0:
+    // none); see FrozenColumns.
+    void freezeColumns(int count);
+    int frozenColumns() const { return frozen_.count(); }
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
 signals:
     // Typed or pasted text that no cell can hold was refused, and why.
     void inputRefused(const QString& message);
@@ -61,6 +68,7 @@ signals:
 protected:
     // Ctrl+arrows go to the first or last row or column; with Shift they
     // extend the selection there, as Ctrl+Shift+Home and Ctrl+Shift+End do.
+    // Left and right cross the border of frozen columns.
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
@@ -69,12 +77,18 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    // Both keep selectionStart_ on the cell the selection grows from.
+    void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
     // Where the user was: the current cell, the selected range (table
     // columns and rows) and the scroll bars.
     struct Place {
         QPoint current;
+        QPoint anchor;  // where Shift+arrows select from
         QRect selection;
         int hScroll = 0;
         int vScroll = 0;
@@ -103,10 +117,15 @@ private:
     CellDelegate* delegate_;
     QPoint remembered_;  // the current cell before the counts change
     Place placeBeforeReset_;
+    // The cell that Shift+arrows and Shift+click select from: the current
+    // cell, unless a key or the mouse has since extended the selection.
+    QPersistentModelIndex selectionStart_;
     // What a placing of the current cell without a key or a click does to the
     // selection (selectionCommand).
     QItemSelectionModel::SelectionFlags placing_ = QItemSelectionModel::ClearAndSelect;
     bool currentMarked_ = false;
+    FrozenColumns frozen_;
+    bool placingScrollBars_ = false;
 };
 
 }  // namespace vt::ui

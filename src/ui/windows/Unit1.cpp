@@ -17,6 +17,9 @@
 #include <QResizeEvent>
 #include <QShortcut>
 
+#include "ui/compare/compare_commands.h"
+#include "ui/compare/differences_panel.h"
+#include "ui/filter/filter_bar.h"
 #include "ui/windows/access_keys.h"
 #include "ui/grid/cell_table_model.h"
 #include "ui/windows/failure.h"
@@ -91,6 +94,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
     createMenus();
     createStatusBar();
     createFindBar();
+    createCompare();
+    createViewMenu();
     FormCreate();
 
     edits_.setListener([this] { refreshState(); });
@@ -106,7 +111,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
 
 TForm1::~TForm1()
 {
-    // The grid's model observes the table; it goes before the table does.
+    // The comparison marks cells through the grid's model, which observes
+    // the table; they go before the table does.
+    delete compareCommands;
     delete StringGrid1;
 }
 
@@ -234,6 +241,9 @@ void TForm1::createStatusBar()
 {
     StatusBar1 = new StatusStrip(centralWidget());
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusFilter = StatusBar1->addPart("StatusFilter");
+    StatusCompare = StatusBar1->addPart("StatusCompare");
+    StatusCompare->setTextFormat(Qt::RichText);
     StatusNext = StatusBar1->addPart("StatusNext");
     StatusModified = StatusBar1->addPart("StatusModified");
     StatusModified->setText(QStringLiteral("изменено"));
@@ -247,8 +257,11 @@ void TForm1::createStatusBar()
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == centralWidget() && event->type() == QEvent::Resize)
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
         placeStatusBar();
+        if (compareCommands != nullptr && compareCommands->panel()->isVisible())
+            FormResize();
+    }
     return QMainWindow::eventFilter(watched, event);
 }
 
@@ -271,6 +284,39 @@ void TForm1::createFindBar()
     connect(FindBar1, &FindBar::message, this,
             [this](const QString& text) { StatusBar1->showMessage(text, kRefusalShownMs); });
     connect(FindBar1, &FindBar::refused, this, &TForm1::inputRefused);
+}
+
+void TForm1::createCompare()
+{
+    compareCommands = new CompareCommands(*this, *StringGrid1, StatusCompare, [this](CompareSession::Against against) {
+        const std::string& name = workspace_.CurrentType();
+        return against == CompareSession::Against::Backup ? workspace_.backupFile(name) : workspace_.tableFile(name);
+    });
+    CompareMenu = new QMenu(QStringLiteral("&Сравнение"), MainMenu1);
+    CompareMenu->setObjectName(QStringLiteral("CompareMenu"));
+    MainMenu1->insertMenu(N7->menuAction(), CompareMenu);
+    compareCommands->addActions(CompareMenu);
+    // A docked list takes room from the client area; the grid then fits in
+    // what is left.
+    connect(compareCommands->panel(), &QDockWidget::visibilityChanged, this, [this] { FormResize(); });
+}
+
+void TForm1::createViewMenu()
+{
+    ViewMenu = new QMenu(QStringLiteral("&Вид"), MainMenu1);
+    ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
+    MainMenu1->insertMenu(N7->menuAction(), ViewMenu);
+    FilterBar1 = new FilterBar(StringGrid1);
+    ViewMenu->addAction(FilterBar1->toggleAction());
+    ViewMenu->addSeparator();
+    connect(FilterBar1, &FilterBar::shownChanged, this, &TForm1::refreshState);
+    // The bar takes its room above the grid.
+    connect(FilterBar1, &FilterBar::shownOrHidden, this, &TForm1::FormResize);
+    FreezeAction = ViewMenu->addAction(QStringLiteral("Закрепить столбцы до текущего"), this, &TForm1::FreezeClick);
+    FreezeAction->setObjectName(QStringLiteral("FreezeAction"));
+    UnfreezeAction = ViewMenu->addAction(QStringLiteral("Снять закрепление"), this, &TForm1::UnfreezeClick);
+    UnfreezeAction->setObjectName(QStringLiteral("UnfreezeAction"));
+    UnfreezeAction->setEnabled(false);
 }
 
 void TForm1::FormCreate()
@@ -337,8 +383,22 @@ void TForm1::fitRestoredSize()
 
 void TForm1::applySizing(int outerWidth, int outerHeight)
 {
-    StringGrid1->setGeometry(kGridLeft, kGridTop, std::max(0, outerWidth - kGridWidthMargin),
-                             std::max(0, outerHeight - kGridHeightMargin));
+    int width = outerWidth - kGridWidthMargin;
+    int height = outerHeight - kGridHeightMargin;
+    int top = kGridTop;
+    if (FilterBar1 != nullptr && FilterBar1->isVisible()) {
+        top += FilterBar1->barHeight();
+        height -= FilterBar1->barHeight();
+    }
+    // A docked panel takes room from the client area; the grid then ends
+    // where the room does, above the status bar.
+    const bool docked = compareCommands != nullptr && compareCommands->panel()->isVisible()
+        && !compareCommands->panel()->isFloating();
+    if (docked) {
+        width = std::min(width, centralWidget()->width() - kGridLeft);
+        height = std::min(height, centralWidget()->height() - top - StatusBar1->lineHeight());
+    }
+    StringGrid1->setGeometry(kGridLeft, top, std::max(0, width), std::max(0, height));
 }
 
 void TForm1::Edit1Change()
@@ -467,6 +527,10 @@ void TForm1::refreshState()
                             .arg(table_.RowCount() - table_.FixedRows())
                             .arg(table_.ColCount()));
     StatusModified->setVisible(modified);
+    const CellTableModel* model = StringGrid1->cellModel();
+    StatusFilter->setVisible(model->filtered());
+    if (model->filtered())
+        StatusFilter->setText(shownRowsText(model->rowCount(), table_.RowCount() - table_.FixedRows()));
     const bool waiting = promptShown() && workspace_.pickPending();
     StatusNext->setText(QStringLiteral("Следующая таблица: %1")
                             .arg(QString::fromStdString(workspace_.ChosenType())));
@@ -474,6 +538,7 @@ void TForm1::refreshState()
     if (prompt_ != nullptr)
         prompt_->refreshQuestion();
     refreshCellPosition();
+    compareCommands->tableChanged();
 
     const std::string undo = edits_.history().undoDescription();
     const std::string redo = edits_.history().redoDescription();
@@ -506,6 +571,23 @@ void TForm1::FindAllClick()
         connect(findAllWindow_.get(), &FindAllWindow::matchChosen, this, &TForm1::goToMatch);
     }
     findAllWindow_->showWindow(this);
+}
+
+void TForm1::FreezeClick()
+{
+    const int col = StringGrid1->currentCell().x();
+    if (col == 0) {
+        inputRefused(QStringLiteral("Левее текущего столбца нет столбцов, которые можно закрепить"));
+        return;
+    }
+    StringGrid1->freezeColumns(col);
+    UnfreezeAction->setEnabled(true);
+}
+
+void TForm1::UnfreezeClick()
+{
+    StringGrid1->freezeColumns(0);
+    UnfreezeAction->setEnabled(false);
 }
 
 void TForm1::goToMatch(int item, int row, int col)
@@ -575,6 +657,7 @@ void TForm1::tableLoaded(bool reload)
 {
     tableShown_ = true;
     edits_.loaded();
+    compareCommands->tableLoaded();
     // The table just saved, read back: the user goes on where they were.
     if (reload)
         StringGrid1->restorePlace();
@@ -591,6 +674,7 @@ void TForm1::tableSaved()
     edits_.saved();
     // The saved table is the new unchanged one: every mark goes.
     StringGrid1->viewport()->update();
+    compareCommands->tableSaved();
 }
 
 bool TForm1::confirmOverwrite(const std::string& fileName)

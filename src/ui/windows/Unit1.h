@@ -21,6 +21,8 @@ class QPushButton;
 
 namespace vt::ui {
 
+class CompareCommands;
+class FilterBar;
 class GridCommands;
 class FindBar;
 class FindAllWindow;
@@ -74,6 +76,9 @@ public:
     void TypeItemClick(int item);
     // «Найти во всех таблицах…»: the search window, made on first use.
     void FindAllClick();
+    // «Закрепить столбцы до текущего», «Снять закрепление».
+    void FreezeClick();
+    void UnfreezeClick();
     // Shows the cell of a match found in table `item` (a catalogue index):
     // at once in the shown table, else once that table has been switched to
     // (at once too when the shown one has no unsaved edits).
@@ -123,6 +128,14 @@ public:
     OpenDialog* OpenDialog1;
     // Find and replace in the shown table, over the grid's top-right corner.
     FindBar* FindBar1;
+    // «Сравнение»: the shown table against its backup or its file on disk.
+    QMenu* CompareMenu;
+    CompareCommands* compareCommands = nullptr;
+    // «Вид»: the row filter and frozen columns.
+    QMenu* ViewMenu;
+    FilterBar* FilterBar1 = nullptr;
+    QAction* FreezeAction;
+    QAction* UnfreezeAction;
 
     // The status bar and its parts: the table's folder and file, the current
     // cell, rows × columns, «изменено», and the table picked next.
@@ -132,6 +145,10 @@ public:
     QLabel* StatusSize;
     QLabel* StatusModified;
     QLabel* StatusNext;
+    // The legend and count of a comparison, while one runs.
+    QLabel* StatusCompare;
+    // «Показано 12 из 3 400 строк», while rows are filtered.
+    QLabel* StatusFilter;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -145,6 +162,8 @@ private:
     void placeStatusBar();
     bool eventFilter(QObject* watched, QEvent* event) override;
     void createFindBar();
+    void createCompare();
+    void createViewMenu();
     // Brings the caption, the status bar and the Edit menu up to date.
     void refreshState();
     void refreshCellPosition();

@@ -1,0 +1,191 @@
+#include "ui/filter/filter_bar.h"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include <QAction>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include "table/row_filter.h"
+#include "table/shown_rows.h"
+#include "ui/grid/cell_table_model.h"
+#include "ui/grid/cp1251.h"
+#include "ui/grid/string_grid.h"
+#include "ui/windows/number_text.h"
+
+namespace vt::ui {
+
+namespace {
+
+// The filter follows the typing once it pauses this long.
+constexpr int kApplyDelayMs = 200;
+
+}  // namespace
+
+QString shownRowsText(int shown, int total)
+{
+    return QStringLiteral("Показано %1 из %2 строк").arg(groupedNumber(shown), groupedNumber(total));
+}
+
+FilterBar::FilterBar(StringGrid* grid)
+    : QWidget(grid->parentWidget()), grid_(grid), toggle_(new QAction(QStringLiteral("Фильтр строк"), this))
+{
+    setObjectName(QStringLiteral("FilterBar"));
+    hide();
+    toggle_->setObjectName(QStringLiteral("FilterAction"));
+    toggle_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    toggle_->setCheckable(true);
+    connect(toggle_, &QAction::triggered, this, [this](bool on) {
+        if (on)
+            openBar();
+        else
+            closeBar();
+    });
+
+    applyTimer_.setSingleShot(true);
+    applyTimer_.setInterval(kApplyDelayMs);
+    connect(&applyTimer_, &QTimer::timeout, this, &FilterBar::apply);
+
+    // The boxes stay under their columns as the grid scrolls and columns
+    // change their widths.
+    QHeaderView* header = grid_->horizontalHeader();
+    connect(header, &QHeaderView::sectionResized, this, &FilterBar::placeBoxes);
+    connect(header, &QHeaderView::sectionCountChanged, this, &FilterBar::placeBoxes);
+    connect(header, &QHeaderView::geometriesChanged, this, &FilterBar::placeBoxes);
+    connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &FilterBar::placeBoxes);
+    connect(grid_->cellModel(), &CellTableModel::shownRowsDropped, this, &FilterBar::dropped);
+    grid_->installEventFilter(this);
+}
+
+int FilterBar::barHeight() const
+{
+    return fontMetrics().height() + 8;
+}
+
+QLineEdit* FilterBar::box(int col)
+{
+    while (static_cast<int>(boxes_.size()) <= col) {
+        auto* line = new QLineEdit(this);
+        line->setObjectName(QStringLiteral("FilterBox%1").arg(boxes_.size()));
+        line->setPlaceholderText(QStringLiteral("фильтр"));
+        line->installEventFilter(this);
+        connect(line, &QLineEdit::textEdited, this, [this] { applyTimer_.start(); });
+        connect(line, &QLineEdit::returnPressed, this, &FilterBar::apply);
+        boxes_.push_back(line);
+    }
+    return boxes_[static_cast<std::size_t>(col)];
+}
+
+void FilterBar::openBar()
+{
+    toggle_->setChecked(true);
+    if (!isVisible()) {
+        show();
+        emit shownOrHidden();
+        placeBoxes();
+    }
+    const int col = grid_->currentCell().x();
+    QLineEdit* line = box(col);
+    placeBoxes();
+    line->setFocus();
+    line->selectAll();
+}
+
+void FilterBar::closeBar()
+{
+    applyTimer_.stop();
+    toggle_->setChecked(false);
+    for (QLineEdit* line : boxes_)
+        line->clear();
+    apply();
+    hide();
+    emit shownOrHidden();
+    grid_->setFocus();
+}
+
+void FilterBar::dropped()
+{
+    for (QLineEdit* line : boxes_)
+        line->clear();
+    emit shownChanged();
+}
+
+void FilterBar::apply()
+{
+    applyTimer_.stop();
+    grid_->closeEditorAndStore();
+    std::vector<std::string> texts;
+    bool unwritable = false;
+    for (QLineEdit* line : boxes_) {
+        const std::optional<std::string> bytes = encodeCp1251(line->text());
+        unwritable = unwritable || !bytes;
+        texts.push_back(bytes.value_or(std::string()));
+    }
+    const RowFilter filter(texts);
+    CellTableModel* model = grid_->cellModel();
+    // The current cell stays where it is, or moves to the next row shown.
+    const QPoint current = grid_->currentCell();
+    if (filter.empty() && !unwritable) {
+        if (model->filtered())
+            model->setShownRows(std::nullopt);
+    } else {
+        // A text no cell can hold (outside Windows-1251) is in no row.
+        model->setShownRows(ShownRows(unwritable ? std::vector<int>() : filter.matchingRows(grid_->table())));
+    }
+    int row = current.y();
+    const int shown = model->rowCount();
+    if (model->filtered() && shown > 0 && !model->indexOfCell(current.x(), row).isValid()) {
+        int low = 0;
+        int high = shown;
+        while (low < high) {
+            const int middle = (low + high) / 2;
+            if (model->tableRow(middle) < row)
+                low = middle + 1;
+            else
+                high = middle;
+        }
+        row = model->tableRow(std::min(low, shown - 1));
+    }
+    grid_->goToCell(current.x(), row);
+    emit shownChanged();
+}
+
+void FilterBar::placeBoxes()
+{
+    if (!isVisible())
+        return;
+    const QHeaderView* header = grid_->horizontalHeader();
+    const int left = grid_->viewport()->x();
+    const int columns = grid_->model()->columnCount();
+    for (int col = 0; col < columns; ++col)
+        box(col);
+    for (int col = 0; col < static_cast<int>(boxes_.size()); ++col) {
+        QLineEdit* line = boxes_[static_cast<std::size_t>(col)];
+        const int size = col < columns && !header->isSectionHidden(col) ? header->sectionSize(col) : 0;
+        const int x = left + header->sectionViewportPosition(col);
+        const bool inView = size > 0 && x < width() && x + size > left;
+        line->setVisible(inView);
+        if (inView)
+            line->setGeometry(x, 1, size, height() - 2);
+    }
+}
+
+bool FilterBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        setGeometry(grid_->x(), grid_->y() - barHeight(), grid_->width(), barHeight());
+        placeBoxes();
+    } else if (watched != grid_ && event->type() == QEvent::KeyPress
+               && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        // From a box back to the grid; the filter stays.
+        grid_->setFocus();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace vt::ui

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <vector>
+
+#include <QTimer>
+#include <QWidget>
+
+class QAction;
+class QLineEdit;
+
+namespace vt::ui {
+
+class StringGrid;
+
+// The row filter: a bar above the grid with a text box under every column.
+// The grid then shows only the rows whose cells hold every box's text
+// (letters in either case, as find takes them; "=text" for a whole cell).
+// The filter follows the typing once it pauses, and at once on Enter;
+// Escape in a box goes back to the grid, keeping the filter. The bar's
+// command (Ctrl+Shift+L) opens it, and closes it again, showing every row.
+class FilterBar : public QWidget {
+    Q_OBJECT
+
+public:
+    // The bar over `grid`, as a child of the grid's parent; hidden at first.
+    explicit FilterBar(StringGrid* grid);
+
+    QAction* toggleAction() const { return toggle_; }
+    // The box under column `col` (made when first needed).
+    QLineEdit* box(int col);
+
+    void openBar();
+    // Hides the bar and shows every row, the current cell kept.
+    void closeBar();
+    // Filters by what the boxes hold now.
+    void apply();
+
+    // The height the bar takes above the grid while it is shown.
+    int barHeight() const;
+
+signals:
+    // The rows shown have changed (also by a load, which shows every row).
+    void shownChanged();
+    // The bar was shown or hidden: the grid makes room for it.
+    void shownOrHidden();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void placeBoxes();
+    // Shows every row again and empties the boxes, after a load.
+    void dropped();
+
+    StringGrid* grid_;
+    QAction* toggle_;
+    std::vector<QLineEdit*> boxes_;
+    QTimer applyTimer_;
+};
+
+// «Показано 12 из 3 400 строк».
+QString shownRowsText(int shown, int total);
+
+}  // namespace vt::ui
