@@ -221,6 +221,8 @@ pack_editor() {
     cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
     cp "$qt_prefix"/plugins/styles/*.dll "$stage/styles/" 2>/dev/null || true
     cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/" 2>/dev/null || true
+    # The MinGW runtime and Qt come with their symbols; the package needs none.
+    find "$stage" -name '*.dll' -o -name '*.exe' | xargs x86_64-w64-mingw32-strip --strip-unneeded
     # Qt looks for its plugins and texts beside the program.
     printf '[Paths]\nPrefix = .\n' >"$stage/qt.conf"
     cp "$root/README.md" "$stage/README.md"
