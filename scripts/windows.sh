@@ -97,6 +97,10 @@ build_qt() {
     local win=$src/src/plugins/platforms/windows/qwindowswindow.cpp
     sed -i '/^static inline bool isSoftwareGl()/,/^}/ s/^#if QT_CONFIG(dynamicgl)$/#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)/' "$win"
     grep -q '^#if QT_CONFIG(dynamicgl) && QT_CONFIG(opengl)$' "$win"
+    # Gui builds the DirectWrite font database only with Direct2D, which is
+    # off; the plugin then takes the GDI one.
+    local integration=$src/src/plugins/platforms/windows/qwindowsintegration.cpp
+    sed -i 's/^#if QT_CONFIG(directwrite3)$/#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)/' "$integration"
     # A build cut short goes on where it stopped.
     if [ ! -f "$cache/qt-build/build.ninja" ]; then
         cmake -S "$src" -B "$cache/qt-build" -G Ninja \
@@ -267,7 +271,8 @@ screenshot_editor() {
 }
 
 build_core
-run_tests "$build_dir/core"
+core_status=0
+run_tests "$build_dir/core" || core_status=$?
 
 if [ "$editor" = 1 ]; then
     build_qt
@@ -276,5 +281,6 @@ if [ "$editor" = 1 ]; then
     run_window_tests || window_status=$?
     pack_editor
     screenshot_editor
-    exit $window_status
+    [ "$window_status" = 0 ] || exit $window_status
 fi
+exit $core_status
