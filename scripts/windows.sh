@@ -252,11 +252,15 @@ screenshot_editor() {
         DISPLAY=$display openbox >/dev/null 2>&1 &
         wm=$!
     fi
+    # Wine's desktop process is started by the first program of the session:
+    # with the display, or no window shows.
+    wine_done
+    export DISPLAY=$display
     wine_ready
-    (cd "$build_dir/package/vantor-types" && DISPLAY=$display "$wine" vantor-types.exe >/dev/null 2>&1 &)
+    (cd "$build_dir/package/vantor-types" && "$wine" vantor-types.exe >/dev/null 2>&1 &)
     # Wine takes a few seconds to start a program; the dialog comes a second later.
     local waited=0
-    until DISPLAY=$display xdotool search --name 'TShips' >/dev/null 2>&1 || [ $waited -ge 60 ]; do
+    until xdotool search --name 'Vantor' >/dev/null 2>&1 || [ $waited -ge 60 ]; do
         sleep 1
         waited=$((waited + 1))
     done
