@@ -85,6 +85,25 @@ void BM_CompareWithoutIdentifiers(benchmark::State& state)
     compareOnce(state, false);
 }
 
+// One cell edited after a comparison, as typing does: the comparison
+// follows it in its row alone.
+void BM_CompareFollowsOneEdit(benchmark::State& state)
+{
+    const std::string text = makeText(true);
+    vt::CellTable table;
+    editTable(table, text);
+    const vt::FileText original(text);
+    vt::TableComparison comparison(table, original);
+    const int row = kRows / 2;
+    int edit = 0;
+    for (auto _ : state) {
+        table.SetCells(3, row, "typed" + std::to_string(++edit % 2));
+        if (!comparison.updateRows(table, original, {row}))
+            state.SkipWithError("the edit was not followed row by row");
+    }
+    state.counters["differences"] = static_cast<double>(comparison.differences().size());
+}
+
 // Two columns asked for, one "contains" in either case, one whole cell; the
 // table as loaded, plus the edits above.
 void BM_Filter(benchmark::State& state)
@@ -101,6 +120,7 @@ void BM_Filter(benchmark::State& state)
 
 BENCHMARK(BM_Compare)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CompareWithoutIdentifiers)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CompareFollowsOneEdit)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Filter)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
@@ -120,6 +140,8 @@ int main(int argc, char** argv)
     std::printf("\n");
     print("compare_200k_rows_s", "BM_Compare");
     print("compare_200k_rows_no_identifiers_s", "BM_CompareWithoutIdentifiers");
+    if (s.count("BM_CompareFollowsOneEdit"))
+        std::printf("compare_200k_rows_one_edit_s %.6f\n", s["BM_CompareFollowsOneEdit"]);
     print("filter_200k_rows_s", "BM_Filter");
     return 0;
 }

@@ -108,16 +108,49 @@ std::optional<std::string> replaceInCell(std::string_view cell, const CellMatche
     return result;
 }
 
-std::vector<CellChange> planReplaceAll(const CellTable& table, const CellMatcher& matcher,
-                                       std::string_view replacement)
+void replaceAllByRow(const CellTable& table, const CellMatcher& matcher, std::string_view replacement,
+                     const RowWrite& write)
 {
     checkReplacement(replacement);
-    std::vector<CellChange> changes;
+    struct Replaced {
+        int col;
+        std::size_t begin;
+        std::size_t size;
+    };
+    int row = -1;
+    std::string texts;
+    std::vector<Replaced> cells;
+    std::vector<PackedCells::Update> updates;
+    const auto flush = [&] {
+        if (cells.empty())
+            return;
+        updates.clear();
+        for (const Replaced& cell : cells)
+            updates.push_back({cell.col, std::string_view(texts).substr(cell.begin, cell.size)});
+        write(row, updates);
+        cells.clear();
+        texts.clear();
+    };
     forEachMatchingCell(table, matcher, [&](CellPos pos, std::string_view text) {
         std::optional<std::string> replaced = replaceInCell(text, matcher, replacement);
-        if (replaced && *replaced != text)
-            changes.push_back({pos.col, pos.row, std::string(text), std::move(*replaced)});
+        if (!replaced || *replaced == text)
+            return true;
+        if (pos.row != row)
+            flush();  // the row before: the search has its text already
+        row = pos.row;
+        cells.push_back({pos.col, texts.size(), replaced->size()});
+        texts.append(*replaced);
         return true;
+    });
+    flush();
+}
+
+CellWrites planReplaceAll(const CellTable& table, const CellMatcher& matcher, std::string_view replacement)
+{
+    CellWrites changes;
+    replaceAllByRow(table, matcher, replacement, [&](int row, const std::vector<PackedCells::Update>& cells) {
+        for (const PackedCells::Update& cell : cells)
+            changes.add(cell.col, row, *cell.text);
     });
     return changes;
 }

@@ -13,8 +13,34 @@ void CellTable::SetCells(int col, int row, std::string_view text)
     if (col < 0 || row < 0 || (text.empty() && Cells(col, row).empty()))
         return;
     rows_.setCell(col, row, text);
-    if (notifying())
+    if (notifying() && writesDepth_ == 0)
         observer_->cellChanged(col, row);
+    else
+        noteWritten(col, row, col, row);
+}
+
+void CellTable::setRowCells(int row, const std::vector<PackedCells::Update>& cells)
+{
+    if (row < 0 || cells.empty())
+        return;
+    rows_.setRowCells(row, cells);
+    noteWritten(std::max(cells.front().col, 0), row, cells.back().col, row);
+}
+
+void CellTable::noteWritten(int left, int top, int right, int bottom)
+{
+    if (!notifying())
+        return;
+    if (writesDepth_ == 0) {
+        observer_->cellsChanged(left, top, right, bottom);
+    } else if (written_.empty()) {
+        written_ = {left, top, right, bottom};
+    } else {
+        written_.left = std::min(written_.left, left);
+        written_.top = std::min(written_.top, top);
+        written_.right = std::max(written_.right, right);
+        written_.bottom = std::max(written_.bottom, bottom);
+    }
 }
 
 void CellTable::appendRowText(int row, std::string& out) const
@@ -212,6 +238,21 @@ CellTable::Batch::~Batch()
 {
     if (--table_.batchDepth_ == 0 && table_.observer_ != nullptr)
         table_.observer_->tableReset(table_.summary_);
+}
+
+CellTable::Writes::Writes(CellTable& table) : table_(table)
+{
+    if (table_.writesDepth_++ == 0)
+        table_.written_ = Area{};
+}
+
+CellTable::Writes::~Writes()
+{
+    if (--table_.writesDepth_ > 0)
+        return;
+    const Area area = std::exchange(table_.written_, Area{});
+    if (!area.empty() && table_.notifying())
+        table_.observer_->cellsChanged(area.left, area.top, area.right, area.bottom);
 }
 
 }  // namespace vt

@@ -39,6 +39,14 @@ public:
     virtual void shapeAboutToChange(const Shape& /*from*/, const Shape& /*to*/) {}
     virtual void shapeChanged(const Shape& /*from*/, const Shape& /*to*/) {}
     virtual void cellChanged(int /*col*/, int /*row*/) {}
+    // Cells written together (see CellTable::Writes), told once: every one
+    // lies in columns left..right and rows top..bottom.
+    virtual void cellsChanged(int left, int top, int right, int bottom)
+    {
+        for (int row = top; row <= bottom; ++row)
+            for (int col = left; col <= right; ++col)
+                cellChanged(col, row);
+    }
     virtual void widthsChanged() {}
     // Around `count` rows going in at table row `row`, which moves down with
     // every row below it; RowCount grows by `count` between the two.
@@ -87,6 +95,9 @@ public:
     // Valid until the next change of the table.
     std::string_view Cells(int col, int row) const { return rows_.cell(col, row); }
     void SetCells(int col, int row, std::string_view text);
+    // Several cells of one row at once, by rising column, each column once;
+    // a cell without text is emptied. Texts may view the table.
+    void setRowCells(int row, const std::vector<PackedCells::Update>& cells);
 
     int ColCount() const { return shape_.colCount; }
     int RowCount() const { return shape_.rowCount; }
@@ -118,6 +129,14 @@ public:
     // ones at its end included, and a row whose cells all still hold what was
     // loaded comes back as the file had it, byte for byte.
     void appendRowText(int row, std::string& out) const;
+
+    // About how many bytes the table's text takes: the loaded file's and
+    // the user's own.
+    std::size_t textBytes() const { return rows_.fileBytes() + rows_.ownBytes(); }
+
+    // The file the table shows when it is that file just loaded, with
+    // nothing written since; null otherwise.
+    std::shared_ptr<const FileText> loadedFile() const { return rows_.loadedFile(); }
 
     // Whether `row` shows a line of the loaded file (and so keeps its fields).
     bool isFileLine(int row) const { return rows_.holdsLine(row); }
@@ -159,8 +178,32 @@ public:
         CellTable& table_;
     };
 
+    // Groups cell writes into one notification: while one is open, written
+    // cells are only gathered, and the outermost ends with cellsChanged for
+    // the area they span. A view then repaints once, not once a cell.
+    class Writes {
+    public:
+        explicit Writes(CellTable& table);
+        ~Writes();
+        Writes(const Writes&) = delete;
+        Writes& operator=(const Writes&) = delete;
+
+    private:
+        CellTable& table_;
+    };
+
 private:
+    struct Area {
+        int left = 0;
+        int top = 0;
+        int right = -1;
+        int bottom = -1;
+        bool empty() const { return right < left; }
+    };
+
     bool notifying() const { return observer_ != nullptr && batchDepth_ == 0; }
+    // Tells the observer of written cells, or gathers them while Writes is open.
+    void noteWritten(int left, int top, int right, int bottom);
     void changeShape(const Shape& to);
     // Sets RowCount without the header rows' rule: around a removal of every
     // data row, and its undoing, RowCount passes through FixedRows.
@@ -175,6 +218,8 @@ private:
     TableObserver* observer_ = nullptr;
     int batchDepth_ = 0;
     ResetSummary summary_;
+    int writesDepth_ = 0;
+    Area written_;
 };
 
 }  // namespace vt

@@ -4,13 +4,21 @@
 
 namespace vt {
 
-void ChangeMarks::reset(int rowCount)
+void ChangeMarks::reset(int rowCount, std::shared_ptr<const FileText> file)
 {
+    file_ = std::move(file);
     baselineRows_ = rowCount;
     origins_.clear();
     origins_.shrink_to_fit();
     tailShift_ = 0;
     originals_.clear();
+}
+
+std::optional<std::string_view> ChangeMarks::fileText(int col, std::int32_t baselineRow) const
+{
+    if (file_ == nullptr || baselineRow < 1 || baselineRow > file_->lineCount())
+        return std::nullopt;
+    return file_->field(baselineRow - 1, col);
 }
 
 std::int32_t ChangeMarks::origin(int row) const
@@ -35,7 +43,17 @@ void ChangeMarks::noteWrite(int col, int row, std::string_view before)
     const std::int32_t from = origin(row);
     if (from < 0 || from >= baselineRows_)
         return;  // a new row is changed whatever it holds
-    originals_.try_emplace(key(col, from), before);
+    if (file_ != nullptr && fileText(col, from))
+        return;  // the file keeps it
+    originals_[from].merge({{col, before}}, true);
+}
+
+void ChangeMarks::noteRowWrites(int row, const std::vector<PackedCells::Update>& before)
+{
+    const std::int32_t from = origin(row);
+    if (from < 0 || from >= baselineRows_ || fileText(0, from))
+        return;
+    originals_[from].merge(before, true);
 }
 
 void ChangeMarks::insertRows(int row, int count, const std::vector<std::int32_t>& origins)
@@ -72,10 +90,15 @@ bool ChangeMarks::isChanged(int col, int row, std::string_view text) const
 {
     if (rowIsNew(row))
         return true;
+    if (const std::optional<std::string_view> loaded = fileText(col, origin(row)))
+        return *loaded != text;
     if (originals_.empty())
         return false;
-    const auto it = originals_.find(key(col, origin(row)));
-    return it != originals_.end() && it->second != text;
+    const auto it = originals_.find(origin(row));
+    if (it == originals_.end())
+        return false;
+    const std::optional<std::string_view> original = it->second.find(col);
+    return original && *original != text;
 }
 
 }  // namespace vt

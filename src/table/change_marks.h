@@ -1,10 +1,15 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+#include "table/file_text.h"
+#include "table/packed_cells.h"
 
 namespace vt {
 
@@ -18,11 +23,16 @@ namespace vt {
 // an undo that brings a text back clears its mark.
 class ChangeMarks {
 public:
-    // A new baseline: the table as it is now, with `rowCount` rows.
-    void reset(int rowCount);
+    // A new baseline: the table as it is now, with `rowCount` rows. When
+    // the table is a file just loaded (line i in row i + 1, nothing written
+    // on top of it), `file` is that file: the baseline text of its rows is
+    // then read from it rather than kept.
+    void reset(int rowCount, std::shared_ptr<const FileText> file = nullptr);
 
     // Before the cell's text changes: `before` is its text now.
     void noteWrite(int col, int row, std::string_view before);
+    // The same for cells of one row, by rising column, each with its text now.
+    void noteRowWrites(int row, const std::vector<PackedCells::Update>& before);
     // After `count` rows were inserted at `row`. `origins` (from removeRows)
     // puts back rows that were taken away; empty means new rows.
     void insertRows(int row, int count, const std::vector<std::int32_t>& origins = {});
@@ -36,22 +46,21 @@ public:
 private:
     static constexpr std::int32_t kNewRow = -1;
 
+    // The baseline text of a cell when its baseline row is a line of file_.
+    std::optional<std::string_view> fileText(int col, std::int32_t baselineRow) const;
     // The baseline row that `row` came from, or kNewRow.
     std::int32_t origin(int row) const;
     // Gives rows 0..row-1 an entry of their own in origins_.
     void coverRowsAbove(int row);
-    static std::uint64_t key(int col, std::int32_t baselineRow)
-    {
-        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(baselineRow)) << 32)
-            | static_cast<std::uint32_t>(col);
-    }
 
     int baselineRows_ = 0;
     // Origins of rows 0..size-1 once rows have moved; a row below them came
     // from row + tailShift_.
     std::vector<std::int32_t> origins_;
     std::int32_t tailShift_ = 0;
-    std::unordered_map<std::uint64_t, std::string> originals_;
+    // By baseline row: the baseline text of the row's written cells.
+    std::unordered_map<std::int32_t, PackedCells> originals_;
+    std::shared_ptr<const FileText> file_;
 };
 
 }  // namespace vt

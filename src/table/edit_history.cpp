@@ -27,12 +27,19 @@ void EditHistory::push(std::unique_ptr<EditStep> step)
 
 void EditHistory::trim()
 {
-    while (steps_.size() > 1 && (bytes_ > byteLimit_ || steps_.size() > stepLimit_)) {
+    bool dropped = false;
+    while (steps_.size() > kKeptSteps && (bytes_ > byteLimit_ || steps_.size() > stepLimit_)) {
         bytes_ -= steps_.front()->size();
         steps_.pop_front();
         --index_;
         if (clean_ >= 0)
             --clean_;  // at -1 the clean point is gone for good
+        dropped = true;
+    }
+    if (dropped && !dropped_) {
+        dropped_ = true;
+        if (dropListener_)
+            dropListener_();
     }
 }
 
@@ -76,6 +83,7 @@ void EditHistory::clear()
     index_ = 0;
     clean_ = 0;
     bytes_ = 0;
+    dropped_ = false;
     changed();
 }
 

@@ -26,19 +26,26 @@ public:
 
 // The undo and redo history. Its memory is bounded: once the steps hold more
 // than the byte limit, or there are more than the step limit, the oldest
-// steps are dropped, but never the newest, so the last change can always be
-// taken back. Like a document's saved state, the clean point marks the step
-// at which the table was last loaded or saved.
+// steps are dropped, but never the two newest, whatever their size, so that
+// a big change followed by a small one can still both be taken back. Like a
+// document's saved state, the clean point marks the step at which the table
+// was last loaded or saved.
 class EditHistory {
 public:
-    static constexpr std::size_t kDefaultByteLimit = std::size_t{64} << 20;
+    static constexpr std::size_t kDefaultByteLimit = std::size_t{256} << 20;
     static constexpr std::size_t kDefaultStepLimit = 10000;
+    static constexpr std::size_t kKeptSteps = 2;
 
     explicit EditHistory(std::size_t byteLimit = kDefaultByteLimit,
                          std::size_t stepLimit = kDefaultStepLimit);
 
     // Called after every change of what the history holds or where it stands.
     void setListener(std::function<void()> listener) { listener_ = std::move(listener); }
+    // Called the first time since the last clear that old steps were dropped.
+    void setDropListener(std::function<void()> listener) { dropListener_ = std::move(listener); }
+    // A new bound, for the steps pushed from now on.
+    void setByteLimit(std::size_t byteLimit) { byteLimit_ = byteLimit; }
+    std::size_t byteLimit() const { return byteLimit_; }
 
     // Takes a step that has been applied; the steps that could be redone go.
     void push(std::unique_ptr<EditStep> step);
@@ -69,7 +76,9 @@ private:
     std::size_t index_ = 0;   // steps_[0, index_) are done
     long long clean_ = 0;     // the index at the clean point; -1 once unreachable
     std::size_t bytes_ = 0;
+    bool dropped_ = false;  // steps were dropped since the last clear
     std::function<void()> listener_;
+    std::function<void()> dropListener_;
 };
 
 }  // namespace vt

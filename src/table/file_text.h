@@ -30,6 +30,7 @@ public:
     explicit FileText(std::string bytes);
 
     int lineCount() const { return lineCount_; }
+    std::size_t byteCount() const { return bytes_.size(); }
     // The number of fields of the widest line.
     int width() const { return width_; }
 

@@ -46,8 +46,8 @@ std::string_view RowStore::cell(int col, int row) const
         return {};
     const Edits* edits = editsOf(row);
     if (edits != nullptr) {
-        if (auto it = edits->cells.find(col); it != edits->cells.end())
-            return it->second;
+        if (const std::optional<std::string_view> own = edits->cells.find(col))
+            return *own;
     }
     return beneath(edits, lineOf(row), col);
 }
@@ -56,20 +56,38 @@ void RowStore::setCell(int col, int row, std::string_view text)
 {
     if (col < 0 || row < 0)
         return;
-    std::string owned(text);  // `text` may view this very store
+    setRowCells(row, {{col, text}});
+}
+
+void RowStore::setRowCells(int row, const std::vector<PackedCells::Update>& cells)
+{
+    if (row < 0 || cells.empty())
+        return;
     auto it = edits_.find(row);
     const Edits* edits = it == edits_.end() ? nullptr : &it->second;
-    if (owned == beneath(edits, lineOf(row), col)) {
-        if (it != edits_.end()) {
-            it->second.cells.erase(col);
-            if (it->second.empty())
-                edits_.erase(it);
+    const Line line = lineOf(row);
+    // A cell that holds what lies beneath it again needs no text of its own.
+    std::vector<PackedCells::Update> updates;
+    updates.reserve(cells.size());
+    bool writes = false;
+    for (const PackedCells::Update& cell : cells) {
+        if (cell.col < 0)
+            continue;
+        if (cell.text && *cell.text != beneath(edits, line, cell.col)) {
+            updates.push_back(cell);
+            writes = true;
+        } else {
+            updates.push_back({cell.col, std::nullopt});
         }
-        return;
     }
-    if (it == edits_.end())
+    if (it == edits_.end()) {
+        if (!writes)
+            return;
         it = edits_.emplace(row, Edits{}).first;
-    it->second.cells.insert_or_assign(col, std::move(owned));
+    }
+    it->second.cells.merge(updates, false);
+    if (it->second.empty())
+        edits_.erase(it);
 }
 
 void RowStore::clear()
@@ -95,19 +113,19 @@ void RowStore::number(int row, int count)
 {
     Edits& edits = edits_[row];
     edits.numbered = std::max(edits.numbered, count);
-    edits.cells.erase(edits.cells.begin(), edits.cells.lower_bound(count));
+    edits.cells.eraseBefore(count);
 }
 
 bool RowStore::holdsItsLine(const Edits& edits, const Line& line) const
 {
-    for (const auto& [col, text] : edits.cells) {
-        if (text != line.field(col))
+    for (PackedCells::Cursor cell(edits.cells); !cell.done(); cell.next()) {
+        if (cell.text() != line.field(cell.col()))
             return false;
     }
     FieldReader fields(line.text());
     for (int col = 0; col < edits.numbered; ++col) {
         const std::string_view loaded = fields.done() ? std::string_view() : fields.next();
-        if (edits.cells.count(col) == 0 && numbers_.of(col) != loaded)
+        if (!edits.cells.find(col) && numbers_.of(col) != loaded)
             return false;
     }
     return true;
@@ -128,18 +146,16 @@ void RowStore::appendRowText(int row, int colCount, std::string& out) const
     const std::string_view text = line.text();
     const int loaded = line.file != nullptr ? fieldCountOf(text) : 0;
     int last = -1;  // the last column below colCount that holds text
+    static const PackedCells kNone;
+    const PackedCells& cells = edits != nullptr ? edits->cells : kNone;
+    for (PackedCells::Cursor cell(cells); !cell.done() && cell.col() < colCount; cell.next()) {
+        if (!cell.text().empty())
+            last = cell.col();
+    }
     if (edits != nullptr) {
-        const auto& cells = edits->cells;
-        for (auto it = cells.lower_bound(colCount); it != cells.begin();) {
-            --it;
-            if (!it->second.empty()) {
-                last = it->first;
-                break;
-            }
-        }
         for (int col = std::min(edits->numbered, colCount) - 1; col > last; --col) {
-            auto it = cells.find(col);
-            if (it == cells.end() || !it->second.empty()) {
+            const std::optional<std::string_view> own = cells.find(col);
+            if (!own || !own->empty()) {
                 last = col;
                 break;
             }
@@ -147,18 +163,14 @@ void RowStore::appendRowText(int row, int colCount, std::string& out) const
     }
     const int count = std::min(colCount, std::max(loaded, last + 1));
     FieldReader fields(text);
-    std::map<int, std::string>::const_iterator own{};
-    std::map<int, std::string>::const_iterator ownEnd{};
-    if (edits != nullptr) {
-        own = edits->cells.begin();
-        ownEnd = edits->cells.end();
-    }
+    PackedCells::Cursor own(cells);
     const int numbered = edits != nullptr ? edits->numbered : 0;
     for (int col = 0; col < count; ++col) {
         const std::string_view loadedField = fields.done() ? std::string_view() : fields.next();
-        if (own != ownEnd && own->first == col)
-            out.append((own++)->second);
-        else if (col < numbered)
+        if (!own.done() && own.col() == col) {
+            out.append(own.text());
+            own.next();
+        } else if (col < numbered)
             DecimalTexts::append(col, out);
         else
             out.append(loadedField);
@@ -171,11 +183,9 @@ std::optional<CellPosition> RowStore::firstCellWithSeparator(int firstRow, int e
 {
     // A line's fields and the column numbers never hold one.
     for (auto it = edits_.lower_bound(firstRow); it != edits_.end() && it->first < endRow; ++it) {
-        for (const auto& [col, text] : it->second.cells) {
-            if (col >= colCount)
-                break;
-            if (text.find_first_of(";\r\n") != std::string::npos)
-                return CellPosition{col, it->first};
+        for (PackedCells::Cursor cell(it->second.cells); !cell.done() && cell.col() < colCount; cell.next()) {
+            if (cell.text().find_first_of(";\r\n") != std::string::npos)
+                return CellPosition{cell.col(), it->first};
         }
     }
     return std::nullopt;
@@ -228,9 +238,31 @@ std::size_t RowStore::ownBytes() const
 {
     std::size_t bytes = sizeof(*this) + runs_.size() * sizeof(Run);
     for (const auto& [row, edits] : edits_) {
-        bytes += sizeof(edits) + 48;  // a map node
-        for (const auto& [col, text] : edits.cells)
-            bytes += sizeof(text) + 48 + text.size();
+        bytes += sizeof(edits) + 48 + edits.cells.bytes();  // a map node and its cells
+    }
+    return bytes;
+}
+
+std::shared_ptr<const FileText> RowStore::loadedFile() const
+{
+    if (runs_.size() != 1 || runs_[0].firstRow != 1 || runs_[0].firstLine != 0
+        || runs_[0].count != runs_[0].file->lineCount())
+        return nullptr;
+    for (const auto& [row, edits] : edits_) {
+        if (row != 0 || !edits.cells.empty())
+            return nullptr;
+    }
+    return runs_[0].file;
+}
+
+std::size_t RowStore::fileBytes() const
+{
+    std::size_t bytes = 0;
+    const FileText* counted = nullptr;  // runs of one file lie together
+    for (const Run& run : runs_) {
+        if (run.file.get() != counted)
+            bytes += run.file->byteCount();
+        counted = run.file.get();
     }
     return bytes;
 }

@@ -9,6 +9,7 @@
 
 #include "table/decimal_texts.h"
 #include "table/file_text.h"
+#include "table/packed_cells.h"
 
 namespace vt {
 
@@ -29,6 +30,9 @@ class RowStore {
 public:
     std::string_view cell(int col, int row) const;
     void setCell(int col, int row, std::string_view text);
+    // Several cells of one row, by rising column, each column once, in one
+    // pass over the row. Texts may view this store.
+    void setRowCells(int row, const std::vector<PackedCells::Update>& cells);
     // Whether the row rests on a line of a loaded file.
     bool holdsLine(int row) const { return lineOf(row).file != nullptr; }
     // The line the row rests on, when no cell of it was written since the
@@ -53,11 +57,17 @@ public:
     // 0..colCount-1 whose text holds ';', CR or LF.
     std::optional<CellPosition> firstCellWithSeparator(int firstRow, int endRow, int colCount) const;
 
+    // The file when the store is that file just loaded: line i in row i + 1,
+    // every line there, nothing written on top but the numbers of row 0.
+    std::shared_ptr<const FileText> loadedFile() const;
+
     // The largest row that holds anything, or -1.
     int lastStoredRow() const;
     // About how many bytes the store holds of its own (a file's bytes are
     // shared with the table that loaded it and not counted).
     std::size_t ownBytes() const;
+    // The bytes of the loaded files that rows rest on.
+    std::size_t fileBytes() const;
     // Rows at and below `row` move down by `count`.
     void insertRows(int row, int count);
     // Rows row..row+count-1 move out into a store of their own (as its rows
@@ -77,7 +87,7 @@ private:
         int endRow() const { return firstRow + count; }
     };
     struct Edits {
-        std::map<int, std::string> cells;  // by column, where they differ from beneath
+        PackedCells cells;  // by column, where they differ from beneath
         int numbered = 0;                   // columns 0..numbered-1 hold their numbers
         bool empty() const { return cells.empty() && numbered == 0; }
     };

@@ -1,6 +1,7 @@
 #include "table/table_comparison.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -72,6 +73,7 @@ TableComparison::TableComparison(const CellTable& shown, const FileText& origina
     const auto oldKey = [&](int i) { return original.field(i, 0); };
     std::vector<int> oldOfNew(static_cast<std::size_t>(newCount), -1);
     std::vector<int> newOfOld(static_cast<std::size_t>(oldCount), -1);
+    pairedByKey_.assign(static_cast<std::size_t>(newCount), false);
 
     // Rows whose first cell is unique in both versions pair by it.
     {
@@ -86,6 +88,7 @@ TableComparison::TableComparison(const CellTable& shown, const FileText& origina
                 continue;
             oldOfNew[k] = old->second;
             newOfOld[old->second] = k;
+            pairedByKey_[static_cast<std::size_t>(k)] = true;
         }
     }
 
@@ -170,8 +173,6 @@ TableComparison::TableComparison(const CellTable& shown, const FileText& origina
     }
     deletedRows_ = static_cast<int>(deleted.size());
 
-    const int colCount = shown.ColCount();
-    const int cols = std::max(colCount, original.width());
     auto nextDeleted = deleted.begin();
     const auto emitDeletedUpTo = [&](int position) {
         for (; nextDeleted != deleted.end() && nextDeleted->first <= position; ++nextDeleted) {
@@ -196,26 +197,63 @@ TableComparison::TableComparison(const CellTable& shown, const FileText& origina
             addedRows_.insert(row);
             continue;
         }
-        const std::string_view oldLine = original.line(line);
-        if (const auto untouched = shown.untouchedLine(row); untouched && *untouched == oldLine)
-            continue;
-        FieldReader oldFields(oldLine);
-        for (int col = 0; col < cols; ++col) {
-            const std::string_view before = oldFields.done() ? std::string_view() : oldFields.next();
-            const std::string_view now = col < colCount ? shown.Cells(col, row) : std::string_view();
-            if (before == now)
-                continue;
-            TableDifference difference;
-            difference.row = row;
-            difference.col = col;
-            difference.oldLine = line;
-            difference.oldText = before;
-            difference.newText = now;
-            differences_.push_back(std::move(difference));
-            changedCells_.insert(key(col, row));
-        }
+        compareCells(shown, original, row, line, differences_);
     }
     emitDeletedUpTo(newCount);
+    oldOfNew_ = std::move(oldOfNew);
+    rowCount_ = shown.RowCount();
+    colCount_ = shown.ColCount();
+}
+
+void TableComparison::compareCells(const CellTable& shown, const FileText& original, int row, int line,
+                                   std::vector<TableDifference>& out)
+{
+    const std::string_view oldLine = original.line(line);
+    if (const auto untouched = shown.untouchedLine(row); untouched && *untouched == oldLine)
+        return;
+    const int colCount = shown.ColCount();
+    const int cols = std::max(colCount, original.width());
+    FieldReader oldFields(oldLine);
+    for (int col = 0; col < cols; ++col) {
+        const std::string_view before = oldFields.done() ? std::string_view() : oldFields.next();
+        const std::string_view now = col < colCount ? shown.Cells(col, row) : std::string_view();
+        if (before == now)
+            continue;
+        TableDifference difference;
+        difference.row = row;
+        difference.col = col;
+        difference.oldLine = line;
+        difference.oldText = before;
+        difference.newText = now;
+        out.push_back(std::move(difference));
+        changedCells_.insert(key(col, row));
+    }
+}
+
+bool TableComparison::updateRows(const CellTable& shown, const FileText& original, const std::vector<int>& rows)
+{
+    if (shown.RowCount() != rowCount_ || shown.ColCount() != colCount_)
+        return false;
+    for (const int row : rows) {
+        const auto k = static_cast<std::size_t>(row - 1);
+        if (row < 1 || row >= rowCount_ || !pairedByKey_[k]
+            || shown.Cells(0, row) != original.field(oldOfNew_[k], 0))
+            return false;
+    }
+    const int cols = std::max(colCount_, original.width());
+    for (const int row : rows) {
+        for (int col = 0; col < cols; ++col)
+            changedCells_.erase(key(col, row));
+        // The row's cells stand after the deleted rows above it.
+        const auto first = std::lower_bound(differences_.begin(), differences_.end(), std::make_tuple(row, 1, 0),
+                                            [](const TableDifference& d, const auto& p) { return placeOf(d) < p; });
+        const auto end = std::find_if(first, differences_.end(), [row](const TableDifference& d) { return d.row != row; });
+        std::vector<TableDifference> cells;
+        compareCells(shown, original, row, oldOfNew_[static_cast<std::size_t>(row - 1)], cells);
+        const auto at = differences_.erase(first, end);
+        differences_.insert(at, std::make_move_iterator(cells.begin()), std::make_move_iterator(cells.end()));
+    }
+    return true;
 }
 
 int TableComparison::nextAfter(int col, int row) const

@@ -49,6 +49,14 @@ public:
     int nextAfter(int col, int row) const;
     int previousBefore(int col, int row) const;
 
+    // Follows edits of the cells of the shown `rows` (table rows) without
+    // pairing every row again, as a full comparison of the largest table
+    // takes most of a second. It can when the table keeps its counts and
+    // each row was paired by a first cell that it still holds: no other
+    // row's pairing can then have changed. False, changing nothing, when it
+    // cannot; a new comparison is then needed.
+    bool updateRows(const CellTable& shown, const FileText& original, const std::vector<int>& rows);
+
 private:
     static std::uint64_t key(int col, int row)
     {
@@ -56,7 +64,18 @@ private:
             | static_cast<std::uint32_t>(col);
     }
 
+    // The changed cells of paired row `row` (line `line` of the original),
+    // appended to `out` and marked.
+    void compareCells(const CellTable& shown, const FileText& original, int row, int line,
+                      std::vector<TableDifference>& out);
+
     std::vector<TableDifference> differences_;
+    // The original's line of each shown data row (row - 1), or -1; whether
+    // it was paired by its first cell; the counts compared.
+    std::vector<int> oldOfNew_;
+    std::vector<bool> pairedByKey_;
+    int rowCount_ = 0;
+    int colCount_ = 0;
     std::unordered_set<std::uint64_t> changedCells_;
     std::unordered_set<int> addedRows_;
     int deletedRows_ = 0;

@@ -48,36 +48,80 @@ private:
     std::string description_;
 };
 
+// Hands the cells of `places` to `writeRow(row, cells)` row by row, by rising
+// column, each with the text that `textOf` gives for it (called once a cell,
+// in the order of the cells).
+template <typename WriteRow, typename TextOf>
+void forEachRow(const CellWrites& places, TextOf&& textOf, WriteRow&& writeRow)
+{
+    std::vector<PackedCells::Update> row;
+    int rowIndex = 0;
+    bool sorted = true;
+    const auto flush = [&] {
+        if (!sorted) {
+            // A cell given twice takes its last text.
+            std::stable_sort(row.begin(), row.end(),
+                             [](const auto& a, const auto& b) { return a.col < b.col; });
+            const auto last = std::unique(row.rbegin(), row.rend(),
+                                          [](const auto& a, const auto& b) { return a.col == b.col; });
+            row.erase(row.begin(), last.base());
+        }
+        writeRow(rowIndex, row);
+        row.clear();
+        sorted = true;
+    };
+    places.forEach([&](int col, int r, std::string_view newText) {
+        if (!row.empty() && r != rowIndex)
+            flush();
+        if (!row.empty() && col <= row.back().col)
+            sorted = false;
+        rowIndex = r;
+        row.push_back({col, textOf(newText)});
+    });
+    if (!row.empty())
+        flush();
+}
+
 // Cells written together; the counts grow before them and shrink after them.
+// The step keeps, packed, only the texts that the table does not show: the
+// old ones while it is done, the new ones while it is undone. Undo and redo
+// swap them with what the cells hold.
 class BlockStep : public EditStep {
 public:
-    BlockStep(std::vector<CellChange> changes, const Shape& before, const Shape& after,
-              std::string description)
-        : changes_(std::move(changes)), before_(before), after_(after), description_(std::move(description))
+    BlockStep(CellWrites replaced, const Shape& shapeBefore, const Shape& shapeAfter, std::string description)
+        : other_(std::move(replaced)), shapeBefore_(shapeBefore), shapeAfter_(shapeAfter),
+          description_(std::move(description))
     {
-        size_ = sizeof(*this) + description_.size();
-        for (const CellChange& change : changes_)
-            size_ += sizeof(change) + change.oldText.size() + change.newText.size();
+        other_.shrink();
+        size_ = sizeof(*this) + description_.size() + other_.bytes();
     }
     void undo(CellWriter& writer) override
     {
-        for (auto it = changes_.rbegin(); it != changes_.rend(); ++it)
-            writer.writeCell(it->col, it->row, it->oldText);
-        writer.writeShape(before_);
+        swap(writer);
+        writer.writeShape(shapeBefore_);
     }
     void redo(CellWriter& writer) override
     {
-        writer.writeShape(after_);
-        for (const CellChange& change : changes_)
-            writer.writeCell(change.col, change.row, change.newText);
+        writer.writeShape(shapeAfter_);
+        swap(writer);
     }
     std::string description() const override { return description_; }
     std::size_t size() const override { return size_; }
 
 private:
-    std::vector<CellChange> changes_;
-    Shape before_;
-    Shape after_;
+    void swap(CellWriter& writer)
+    {
+        CellWrites shown;
+        forEachRow(other_, [](std::string_view text) { return text; },
+                   [&](int row, const auto& cells) { writer.writeRowCells(row, cells, &shown); });
+        other_ = CellWrites();  // gone before `shown` grows further
+        shown.shrink();
+        other_ = std::move(shown);
+    }
+
+    CellWrites other_;
+    Shape shapeBefore_;
+    Shape shapeAfter_;
     std::string description_;
     std::size_t size_ = 0;
 };
@@ -170,6 +214,32 @@ void TableEdits::writeCell(int col, int row, std::string_view text)
         return;
     marks_.noteWrite(col, row, now);
     table_.SetCells(col, row, std::string(text));  // the copy: `text` may view the cell
+}
+
+void TableEdits::writeRowCells(int row, const std::vector<PackedCells::Update>& cells, CellWrites* replaced,
+                               bool writesEveryCell)
+{
+    std::vector<PackedCells::Update> changed;
+    std::vector<PackedCells::Update> before;
+    changed.reserve(cells.size());
+    before.reserve(cells.size());
+    for (const PackedCells::Update& cell : cells) {
+        const std::string_view now = table_.Cells(cell.col, row);
+        if (replaced != nullptr && writesEveryCell)
+            replaced->add(cell.col, row, now);
+        if (now == cell.text.value_or(std::string_view()))
+            continue;
+        if (replaced != nullptr && !writesEveryCell)
+            replaced->add(cell.col, row, now);
+        changed.push_back(cell);
+        before.push_back({cell.col, now});
+    }
+    if (changed.empty())
+        return;
+    marks_.noteRowWrites(row, before);
+    // The texts of `before` view the row; the table copies what it keeps
+    // before it lets go of them.
+    table_.setRowCells(row, changed);
 }
 
 void TableEdits::writeShape(const Shape& shape)
@@ -280,36 +350,61 @@ void TableEdits::setRowCount(int rowCount)
 
 void TableEdits::changeCells(std::vector<CellChange> changes, const Shape& shape, std::string description)
 {
+    CellWrites writes;
+    for (const CellChange& change : changes)
+        writes.add(change.col, change.row, change.newText);
+    changeCells(writes, shape, std::move(description));
+}
+
+void TableEdits::changeCells(const CellWrites& writes, const Shape& shape, std::string description)
+{
+    changeRows([&](const RowWriter& write) { forEachRow(writes, [](std::string_view text) { return text; }, write); },
+               shape, [&](std::size_t) { return std::move(description); });
+}
+
+std::size_t TableEdits::changeRows(const std::function<void(const RowWriter&)>& produce, const Shape& shape,
+                                   const std::function<std::string(std::size_t changed)>& describe)
+{
     finishTyping();
-    const Shape before = table_.shape();
-    std::erase_if(changes, [this](CellChange& change) {
-        change.oldText = std::string(table_.Cells(change.col, change.row));
-        return change.oldText == change.newText;
-    });
-    if (changes.empty() && shape == before)
-        return;
-    auto step = std::make_unique<BlockStep>(std::move(changes), before, shape, std::move(description));
-    step->redo(*this);
-    history_.push(std::move(step));
+    const Shape shapeBefore = table_.shape();
+    // The cells are written as they come, each looked at once, and the step
+    // keeps what it needs to undo them: the cells that changed, with their
+    // texts before.
+    CellWrites replaced;
+    {
+        CellTable::Writes group(table_);
+        writeShape(shape);
+        produce([&](int row, const std::vector<PackedCells::Update>& cells) {
+            writeRowCells(row, cells, &replaced, false);
+        });
+    }
+    if (replaced.empty() && shape == shapeBefore)
+        return 0;
+    const std::size_t changed = replaced.count();
+    history_.push(std::make_unique<BlockStep>(std::move(replaced), shapeBefore, shape, describe(changed)));
+    return changed;
 }
 
 void TableEdits::undo()
 {
     finishTyping();
+    CellTable::Writes group(table_);
     history_.undo(*this);
 }
 
 void TableEdits::redo()
 {
     finishTyping();
+    CellTable::Writes group(table_);
     history_.redo(*this);
 }
 
 void TableEdits::loaded()
 {
     typing_ = Typing{};
-    marks_.reset(table_.RowCount());
+    marks_.reset(table_.RowCount(), table_.loadedFile());
     history_.clear();
+    history_.setByteLimit(std::max(minimumHistoryBytes_, 2 * table_.textBytes()));
 }
 
 void TableEdits::saved()

@@ -8,6 +8,7 @@
 
 #include "table/cell_change.h"
 #include "table/cell_table.h"
+#include "table/cell_writes.h"
 #include "table/change_marks.h"
 #include "table/edit_history.h"
 
@@ -26,6 +27,9 @@ class CellWriter {
 public:
     virtual ~CellWriter() = default;
     virtual void writeCell(int col, int row, std::string_view text) = 0;
+    // Cells of one row, by rising column, each column once. Every one of
+    // them is added to `replaced` with the text it held.
+    virtual void writeRowCells(int row, const std::vector<PackedCells::Update>& cells, CellWrites* replaced) = 0;
     // ColCount, RowCount and FixedRows, in an order the table accepts.
     virtual void writeShape(const Shape& shape) = 0;
     virtual void writeEmptyRows(int row, int count) = 0;
@@ -46,6 +50,9 @@ public:
     // Called after every change of the history, the marks' baseline or the
     // unsaved state.
     void setListener(std::function<void()> listener) { listener_ = std::move(listener); }
+    // Called once the history had to drop its oldest steps for room, the
+    // first time after a load.
+    void setDropListener(std::function<void()> listener) { history_.setDropListener(std::move(listener)); }
 
     // The in-place editor writes every change into its cell at once; the
     // whole editing of one cell becomes one step when it ends.
@@ -57,6 +64,14 @@ public:
     void setRowCount(int rowCount);
     // Several cells at once, with the table's counts grown to `shape` first
     // (paste, cut, clear, replace all). Cells whose text stays are left out.
+    void changeCells(const CellWrites& writes, const Shape& shape, std::string description);
+    // The same with the cells given by `produce`, which calls the writer it
+    // is given once a row, by rising column, as it comes to them: no list of
+    // every cell is made first. The step is named by `describe` from the
+    // number of cells that changed, which is returned.
+    using RowWriter = std::function<void(int row, const std::vector<PackedCells::Update>& cells)>;
+    std::size_t changeRows(const std::function<void(const RowWriter&)>& produce, const Shape& shape,
+                           const std::function<std::string(std::size_t changed)>& describe);
     void changeCells(std::vector<CellChange> changes, const Shape& shape, std::string description);
     // Empty rows put in at `row`, and data rows taken out, anywhere in the
     // table; `row` is brought within the data rows.
@@ -69,7 +84,12 @@ public:
     void undo();
     void redo();
 
-    // A load put a new table in place: nothing to undo, nothing marked.
+    // The least the history may hold, whatever the table's size
+    // (EditHistory::kDefaultByteLimit unless set), from the next load on.
+    void setMinimumHistoryBytes(std::size_t bytes) { minimumHistoryBytes_ = bytes; }
+
+    // A load put a new table in place: nothing to undo, nothing marked. The
+    // history may hold twice the table's size, and at least the minimum.
     void loaded();
     // The table was written to its file: that is the new unchanged state.
     void saved();
@@ -78,6 +98,14 @@ public:
 
 private:
     void writeCell(int col, int row, std::string_view text) override;
+    void writeRowCells(int row, const std::vector<PackedCells::Update>& cells, CellWrites* replaced) override
+    {
+        writeRowCells(row, cells, replaced, true);
+    }
+    // With writesEveryCell false, only the cells whose text changes are added
+    // to `replaced`.
+    void writeRowCells(int row, const std::vector<PackedCells::Update>& cells, CellWrites* replaced,
+                       bool writesEveryCell);
     void writeShape(const Shape& shape) override;
     void writeEmptyRows(int row, int count) override;
     TakenRows takeRows(int row, int count) override;
@@ -97,6 +125,7 @@ private:
     ChangeMarks marks_;
     EditHistory history_;
     Typing typing_;
+    std::size_t minimumHistoryBytes_ = EditHistory::kDefaultByteLimit;
     std::function<void()> listener_;
 };
 

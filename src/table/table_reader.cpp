@@ -82,6 +82,21 @@ void LoadTableLF(CellTable& table, std::string_view bytes)
     install(table, parse(std::string(bytes), nullptr), false);
 }
 
+std::shared_ptr<const FileText> indexTableText(std::string&& bytes)
+{
+    return parse(std::move(bytes), nullptr);
+}
+
+void installTableCR(CellTable& table, std::shared_ptr<const FileText> text)
+{
+    install(table, std::move(text), true);
+}
+
+void installTableLF(CellTable& table, std::shared_ptr<const FileText> text)
+{
+    install(table, std::move(text), false);
+}
+
 void ReadTableCR(CellTable& table, const std::string& path)
 {
     loadFile(table, path, true);

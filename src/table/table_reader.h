@@ -1,11 +1,13 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace vt {
 
 class CellTable;
+class FileText;
 
 // A type table file: one record a line, every field followed by ';'.
 // CR LF, a lone CR and a lone LF each end a line; a last line without a line
@@ -30,5 +32,12 @@ void ReadTableLF(CellTable& table, const std::string& path);
 
 void LoadTableCR(CellTable& table, std::string_view bytes);
 void LoadTableLF(CellTable& table, std::string_view bytes);
+// A load in two parts: the bytes indexed as a table's text, the slow part,
+// which touches no table (and so may run on a thread of its own), then put in
+// place as LoadTableCR or LoadTableLF put them. The bytes are kept, not
+// copied. Indexing throws as a load does.
+std::shared_ptr<const FileText> indexTableText(std::string&& bytes);
+void installTableCR(CellTable& table, std::shared_ptr<const FileText> text);
+void installTableLF(CellTable& table, std::shared_ptr<const FileText> text);
 
 }  // namespace vt

@@ -1,5 +1,8 @@
 #include "workspace/workspace.h"
 
+#include <exception>
+#include <memory>
+
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -76,13 +79,13 @@ void Workspace::FormCreate()
     currentFile_ = currentType_ + std::string(kTableExtension);
 }
 
-void Workspace::loadTable(const std::string& folder, int item, const std::string& path, Loader loader,
+bool Workspace::loadTable(const std::string& folder, int item, const std::string& path, Loader loader,
                           bool reload)
 {
     FileState loaded;
     try {
         if (path.empty()) {
-            loader(table_, {});
+            loader(table_, indexTableText(std::string()));
         } else {
             // A save into the file itself that a crash stopped may have left it
             // torn: it holds the right text again before it is read.
@@ -90,18 +93,39 @@ void Workspace::loadTable(const std::string& folder, int item, const std::string
                 const RecoveryChoice choice =
                     ui_.chooseRecoveredTable({fileNameOf(path), unfinished->recoveryPath, !unfinished->untouched});
                 if (choice == RecoveryChoice::Later)
-                    return;
+                    return true;
                 finishUnfinishedSave(path, *unfinished, choice == RecoveryChoice::Written);
             }
-            // The stamp comes first: a change made during the read then shows
-            // as a change at the next save.
-            const std::optional<FileStamp> before = stampOf(path);
-            // A file too large for a table is refused by its size, unread.
-            const std::optional<std::string> bytes = readWholeFile(path, FileText::kMaxBytes);
-            // The shown table is replaced only by a load that has all the
-            // bytes; a missing file is a new, empty table.
-            loader(table_, bytes ? std::string_view(*bytes) : std::string_view());
-            loaded = stateOfRead(before, bytes);
+            // Read and indexed apart from the table, which a stopped read
+            // leaves as it was.
+            struct Read {
+                FileState state;
+                std::shared_ptr<const FileText> text;
+                std::exception_ptr error;
+            };
+            const auto read = std::make_shared<Read>();
+            const bool finished = ui_.runLong("Открытие таблицы «" + fileNameOf(path) + "»", [read, path] {
+                try {
+                    // The stamp comes first: a change made during the read then
+                    // shows as a change at the next save.
+                    const std::optional<FileStamp> before = stampOf(path);
+                    // A file too large for a table is refused by its size, unread.
+                    std::optional<std::string> bytes = readWholeFile(path, FileText::kMaxBytes);
+                    // Taken before the table keeps the bytes, which are not copied.
+                    read->state = stateOfRead(before, bytes);
+                    // A missing file is a new, empty table.
+                    read->text = indexTableText(bytes ? std::move(*bytes) : std::string());
+                } catch (...) {
+                    read->error = std::current_exception();
+                }
+            });
+            if (!finished)
+                return false;
+            if (read->error)
+                std::rethrow_exception(read->error);
+            // The shown table is replaced only by a load that has all the bytes.
+            loader(table_, std::move(read->text));
+            loaded = read->state;
         }
     } catch (const std::bad_alloc&) {
         outOfMemory(path);
@@ -113,6 +137,7 @@ void Workspace::loadTable(const std::string& folder, int item, const std::string
     known_ = loaded;
     ui_.checkTypeItem(item);
     ui_.tableLoaded(reload);
+    return true;
 }
 
 int Workspace::chosenItem() const
@@ -152,7 +177,7 @@ void Workspace::open(const std::string& pickedPath)
                     " хранится в " + quoted(fileNameOf(path)) + ": откройте его или уберите "
                     "лишний файл.");
     }
-    loadTable(folder, *item, path, LoadTableCR);
+    loadTable(folder, *item, path, installTableCR);
 }
 
 void Workspace::SelectType(int item)
@@ -208,7 +233,7 @@ void Workspace::OKBtnClick()
     // picked table leaves the saved one shown.
     const bool reload = !pickPending();
     ui_.hidePrompt();
-    loadTable(typesDir_, chosenItem(), tableFile(chosenType_), LoadTableCR, reload);
+    loadTable(typesDir_, chosenItem(), tableFile(chosenType_), installTableCR, reload);
 }
 
 void Workspace::CancelBtnClick()
@@ -221,15 +246,16 @@ void Workspace::CancelBtnClick()
     // No folder yet: the table's file is unknown, so it loads as a missing
     // file would, without touching the working directory.
     const std::string path = typesDir_.empty() ? std::string() : tableFile(chosenType_);
-    loadTable(typesDir_, chosenItem(), path, LoadTableLF);
-    ui_.hidePrompt();
+    // A read the user stopped keeps the prompt, as a failed one does.
+    if (loadTable(typesDir_, chosenItem(), path, installTableLF))
+        ui_.hidePrompt();
 }
 
 void Workspace::switchTo(int item)
 {
     const std::string name(kTypeCatalogue[item].name);
     const std::string path = typesDir_.empty() ? std::string() : tableFile(name);
-    loadTable(typesDir_, item, path, LoadTableLF);
+    loadTable(typesDir_, item, path, installTableLF);
 }
 
 void Workspace::closePrompt()

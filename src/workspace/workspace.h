@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -46,6 +48,15 @@ public:
     // `reload` is true when «Да» read back the table it had just saved (no
     // other table picked): the same table, so the window keeps its place.
     virtual void tableLoaded(bool /*reload*/) {}
+    // Runs `work`, which touches no table, and returns once it is done: true.
+    // A window shows meanwhile that it works, naming `what`, and may let the
+    // user stop waiting: false then, at once, and whatever the work makes is
+    // left alone (it may still be running).
+    virtual bool runLong(const std::string& /*what*/, std::function<void()> work)
+    {
+        work();
+        return true;
+    }
     // Told once the shown table has been written to its file.
     virtual void tableSaved() {}
 };
@@ -122,12 +133,14 @@ public:
     bool pickPending() const { return chosenType_ != currentType_; }
 
 private:
-    using Loader = void (*)(CellTable&, std::string_view);
+    using Loader = void (*)(CellTable&, std::shared_ptr<const FileText>);
 
     // Loads the file at `path` (empty: no file) as table `item` of `folder`
     // and, once the load went through, makes it the table shown. When the
     // user puts off the question about an unfinished save, nothing changes.
-    void loadTable(const std::string& folder, int item, const std::string& path, Loader loader,
+    // False when the user stopped the read (see WorkspaceUi::runLong):
+    // nothing changed then.
+    bool loadTable(const std::string& folder, int item, const std::string& path, Loader loader,
                    bool reload = false);
     // The catalogue index of ChosenType.
     int chosenItem() const;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "table/cell_change.h"
 #include "table/cell_table.h"
 #include "table/cp1251_case.h"
 #include "table/errors.h"
@@ -378,6 +379,14 @@ TEST(Replace, RefusesSeparatorsInTheReplacement)
     EXPECT_EQ(table.Cells(0, 1), "ab");
 }
 
+// The planned cells as (column, row, new text).
+std::vector<CellChange> listOf(const CellWrites& writes)
+{
+    std::vector<CellChange> cells;
+    writes.forEach([&](int col, int row, std::string_view text) { cells.push_back({col, row, {}, std::string(text)}); });
+    return cells;
+}
+
 TEST(Replace, AllListsEveryChangedCellWithoutChangingTheTable)
 {
     CellTable table;
@@ -386,16 +395,16 @@ TEST(Replace, AllListsEveryChangedCellWithoutChangingTheTable)
     table.SetRowCount(3);             // row 3 is taken out of view
     // "ID7_b" would keep its text, so it is no change and is left out.
     const std::vector<CellChange> expected = {
-        {0, 1, "id7", "ID7"},
-        {1, 2, "id7", "ID7"},
-        {2, 2, "new id7", "new ID7"},
+        {0, 1, {}, "ID7"},
+        {1, 2, {}, "ID7"},
+        {2, 2, {}, "new ID7"},
     };
-    EXPECT_EQ(planReplaceAll(table, CellMatcher("id7", kAnyCase), "ID7"), expected);
+    EXPECT_EQ(listOf(planReplaceAll(table, CellMatcher("id7", kAnyCase), "ID7")), expected);
     EXPECT_EQ(table.Cells(0, 1), "id7");
     EXPECT_EQ(table.Cells(2, 2), "new id7");
 
-    const std::vector<CellChange> whole = {{0, 1, "id7", "Q"}, {1, 2, "id7", "Q"}};
-    EXPECT_EQ(planReplaceAll(table, CellMatcher("id7", kWholeCase), "Q"), whole);
+    const std::vector<CellChange> whole = {{0, 1, {}, "Q"}, {1, 2, {}, "Q"}};
+    EXPECT_EQ(listOf(planReplaceAll(table, CellMatcher("id7", kWholeCase), "Q")), whole);
     EXPECT_TRUE(planReplaceAll(table, CellMatcher("", kAnyCase), "Q").empty());
 }
 

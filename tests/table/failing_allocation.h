@@ -44,12 +44,28 @@ void* operator new(std::size_t size)
     throw std::bad_alloc();
 }
 
+// The no-throw form goes through the one above, so that what it returns is
+// freed by the deletes below too (std::stable_sort asks for its buffer so).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return ::operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
 void operator delete(void* p) noexcept
 {
     std::free(p);
 }
 
 void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+void operator delete(void* p, const std::nothrow_t&) noexcept
 {
     std::free(p);
 }

@@ -111,6 +111,55 @@ TEST(TableComparison, SeesEditsOnTopOfTheLoadedFile)
     EXPECT_EQ(comparison.deletedRowCount(), 0);
 }
 
+TEST(TableComparison, FollowsCellEditsOfRowsPairedByTheirFirstCell)
+{
+    // "b" was deleted above "c"; "c" and "d" are paired by their first cell.
+    const FileText original("a;1;x;\r\nb;2;y;\r\nc;3;z;\r\nd;4;w;\r\n");
+    CellTable table;
+    LoadTableCR(table, "a;1;x;\r\nc;3;z;\r\nd;9;w;\r\n");
+    TableComparison comparison(table, original);
+    ASSERT_EQ(describe(comparison), (std::vector<std::string>{"deleted before 2 b;2;y;", "cell 1,3 4>9"}));
+
+    // Row 2 gets two changed cells, row 3 goes back to what the file holds.
+    table.SetCells(2, 2, "Z");
+    table.SetCells(1, 2, "5");
+    table.SetCells(1, 3, "4");
+    ASSERT_TRUE(comparison.updateRows(table, original, {2, 3}));
+    EXPECT_EQ(describe(comparison), describe(TableComparison(table, original)));
+    EXPECT_EQ(describe(comparison),
+              (std::vector<std::string>{"deleted before 2 b;2;y;", "cell 1,2 3>5", "cell 2,2 z>Z"}));
+    EXPECT_TRUE(comparison.cellChanged(2, 2));
+    EXPECT_FALSE(comparison.cellChanged(1, 3));
+    EXPECT_EQ(comparison.nextAfter(1, 2), 2);
+}
+
+TEST(TableComparison, AnEditThatMayPairRowsAnewIsComparedAgain)
+{
+    struct Case {
+        const char* name;
+        std::string shown;
+        int col;
+        int row;  // the cell edited to "q"; -1: a row added instead
+    };
+    const std::string file = "a;1;\r\na;2;\r\nc;3;\r\n";
+    for (const Case& c : std::vector<Case>{
+             {"first cell of a row paired by it", file, 0, 3},
+             {"row paired by position", file, 1, 1},
+             {"rows added", file, 1, -1},
+         }) {
+        CellTable table;
+        LoadTableCR(table, c.shown);
+        TableComparison comparison(table, FileText(file));
+        const std::vector<std::string> before = describe(comparison);
+        if (c.row < 0)
+            table.SetRowCount(table.RowCount() + 1);
+        else
+            table.SetCells(c.col, c.row, "q");
+        EXPECT_FALSE(comparison.updateRows(table, FileText(file), {c.row < 0 ? 3 : c.row})) << c.name;
+        EXPECT_EQ(describe(comparison), before) << c.name;
+    }
+}
+
 TEST(TableComparison, RowsHiddenBelowTheCountAreDeleted)
 {
     const std::string file = "a;\r\nb;\r\n";

@@ -184,6 +184,65 @@ TEST(TableEdits, ABlockIsOneStepThatGrowsTheTableAndLeavesUnchangedCellsOut)
     EXPECT_FALSE(e.edits.history().canUndo());
 }
 
+TEST(TableEdits, ABlockComesBackExactlyThroughUndoAndRedoRowByRow)
+{
+    Edited e;
+    e.edits.type(0, 2, "typed");
+    e.edits.finishTyping();
+    // Cells out of order, one of them twice (the last text holds), one back
+    // to the file's own text, one over a cell typed before.
+    CellWrites writes;
+    writes.add(1, 3, "F");
+    writes.add(0, 3, "E");
+    writes.add(1, 3, "F2");
+    writes.add(0, 2, "c");
+    writes.add(1, 1, "B");
+    e.edits.changeCells(writes, e.table.shape(), "вставка");
+    const auto shown = [&] { return e.column(0)[0] + e.column(0)[1] + e.column(0)[2] + "|" + e.column(1)[0] + e.column(1)[1] + e.column(1)[2]; };
+    EXPECT_EQ(shown(), "acE|BdF2");
+    EXPECT_FALSE(e.marked(0, 2));  // the file's text again
+    EXPECT_TRUE(e.marked(1, 3));
+    for (int round = 0; round < 2; ++round) {
+        e.edits.undo();
+        EXPECT_EQ(shown(), "atypede|bdf");
+        EXPECT_TRUE(e.marked(0, 2));
+        EXPECT_FALSE(e.marked(1, 3));
+        e.edits.redo();
+        EXPECT_EQ(shown(), "acE|BdF2");
+    }
+    e.edits.undo();
+    e.edits.undo();
+    EXPECT_EQ(shown(), "ace|bdf");
+    EXPECT_FALSE(e.edits.modified());
+    for (int col = 0; col < 2; ++col)
+        for (int row = 1; row <= 3; ++row)
+            EXPECT_FALSE(e.marked(col, row)) << col << "," << row;
+}
+
+TEST(PackedCells, MergeSetsRemovesAndKeepsByColumn)
+{
+    PackedCells cells;
+    cells.merge({{0, "a"}, {2, ""}, {5, "long text of a cell"}}, false);
+    EXPECT_EQ(cells.find(2), std::optional<std::string_view>(""));
+    EXPECT_FALSE(cells.find(1));
+    // Removing, replacing and adding in one pass; texts may view the cells.
+    const std::string_view a = *cells.find(0);
+    cells.merge({{0, std::nullopt}, {1, a}, {5, "e"}, {300, "far"}}, false);
+    EXPECT_FALSE(cells.find(0));
+    EXPECT_EQ(cells.find(1), std::optional<std::string_view>("a"));
+    EXPECT_EQ(cells.find(5), std::optional<std::string_view>("e"));
+    EXPECT_EQ(cells.find(300), std::optional<std::string_view>("far"));
+    // Keeping what is there: only the columns not there yet are added.
+    cells.merge({{1, "x"}, {7, "y"}}, true);
+    EXPECT_EQ(cells.find(1), std::optional<std::string_view>("a"));
+    EXPECT_EQ(cells.find(7), std::optional<std::string_view>("y"));
+    cells.eraseBefore(6);
+    std::string order;
+    for (PackedCells::Cursor cell(cells); !cell.done(); cell.next())
+        order += std::to_string(cell.col()) + "=" + std::string(cell.text()) + ";";
+    EXPECT_EQ(order, "7=y;300=far;");
+}
+
 TEST(TableEdits, RowsGoInAndOutAnywhereAsOneStepEach)
 {
     Edited e;
@@ -254,17 +313,33 @@ private:
     std::size_t bytes_;
 };
 
-TEST(EditHistory, MemoryIsBoundedButTheNewestStepStays)
+TEST(EditHistory, MemoryIsBoundedButTheTwoNewestStepsStay)
 {
     EditHistory history(1000, 100);
-    for (int i = 0; i < 10; ++i)
+    int drops = 0;
+    history.setDropListener([&] { ++drops; });
+    for (int i = 0; i < 3; ++i)
+        history.push(std::make_unique<SizedStep>(300));
+    EXPECT_EQ(drops, 0);
+    for (int i = 0; i < 7; ++i)
         history.push(std::make_unique<SizedStep>(300));
     EXPECT_EQ(history.stepCount(), 3u);
     EXPECT_LE(history.bytesHeld(), 1000u);
+    EXPECT_EQ(drops, 1);
 
-    history.push(std::make_unique<SizedStep>(5000));  // larger than the bound by itself
-    EXPECT_EQ(history.stepCount(), 1u);
-    EXPECT_EQ(history.undoDescription(), "5000");
+    // Steps larger than the bound by themselves: the two newest stay.
+    history.push(std::make_unique<SizedStep>(5000));
+    history.push(std::make_unique<SizedStep>(1));
+    EXPECT_EQ(history.stepCount(), 2u);
+    EXPECT_EQ(history.undoDescription(), "1");
+    history.push(std::make_unique<SizedStep>(6000));
+    history.push(std::make_unique<SizedStep>(7000));
+    EXPECT_EQ(history.stepCount(), 2u);
+    EXPECT_EQ(drops, 1);  // told once, not at every drop
+    history.clear();
+    for (int i = 0; i < 4; ++i)
+        history.push(std::make_unique<SizedStep>(600));
+    EXPECT_EQ(drops, 2);  // and once more after a load
 
     EditHistory few(1 << 20, 4);
     for (int i = 0; i < 10; ++i)
@@ -282,6 +357,7 @@ TEST(EditHistory, ACleanPointDroppedFromTheHistoryIsNeverReachedAgain)
     // Undo as far as it goes: the saved state is no longer among the steps.
     struct NoWriter : CellWriter {
         void writeCell(int, int, std::string_view) override {}
+        void writeRowCells(int, const std::vector<PackedCells::Update>&, CellWrites*) override {}
         void writeShape(const Shape&) override {}
         void writeEmptyRows(int, int) override {}
         TakenRows takeRows(int, int) override { return {}; }

@@ -2,18 +2,25 @@
 #include <QApplication>
 #include <QFile>
 #include <QMessageBox>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <memory>
+#include <thread>
 
 #include "table/errors.h"
 #include "ui/windows/app_title.h"
 #include "ui/windows/error_box.h"
 #include "ui/windows/failure.h"
+#include "ui/windows/long_work.h"
 #include "ui/windows/message_box.h"
 #include "ui/windows/window_frame.h"
 
@@ -75,6 +82,7 @@ class AppBoxesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void longWorkShowsProgressAfterHalfASecondAndCanBeStopped();
     void titleRule_data();
     void titleRule();
     void titleComesFromTheStartName_data();
@@ -319,6 +327,59 @@ void AppBoxesTest::boxesSitInTheMiddleOfTheScreen()
     QVERIFY(box.modal);
     QVERIFY(box.frame.size() != box.screen.size());
     QCOMPARE(box.frame.topLeft(), vt::ui::centredOnScreen(box.screen, box.frame.size()));
+}
+
+void AppBoxesTest::longWorkShowsProgressAfterHalfASecondAndCanBeStopped()
+{
+    QWidget window;
+    window.show();
+    const auto progressBox = [&]() -> QProgressDialog* {
+        for (QProgressDialog* box : window.findChildren<QProgressDialog*>()) {
+            if (box->isVisible())
+                return box;
+        }
+        return nullptr;
+    };
+
+    // Quick work: no box at all.
+    bool ran = false;
+    QVERIFY(vt::ui::runAside(&window, QStringLiteral("Открытие таблицы «TShips.txt»"), [&ran] { ran = true; }));
+    QVERIFY(ran);
+
+    // Longer work: after half a second a box names it; the window paints
+    // meanwhile; the work's end closes the box.
+    QString shownText;
+    bool shownEarly = false;
+    QTimer::singleShot(300, &window, [&] { shownEarly = progressBox() != nullptr; });
+    QTimer::singleShot(800, &window, [&] {
+        if (QProgressDialog* box = progressBox())
+            shownText = box->labelText();
+    });
+    QVERIFY(vt::ui::runAside(&window, QStringLiteral("Открытие таблицы «TShips.txt»"),
+                             [] { std::this_thread::sleep_for(std::chrono::milliseconds(1200)); }));
+    QVERIFY(!shownEarly);
+    QCOMPARE(shownText, QString::fromUtf8("Открытие таблицы «TShips.txt»…"));
+    QVERIFY(progressBox() == nullptr);
+
+    // «Остановить» returns at once, the work going on to its end unseen.
+    const auto finished = std::make_shared<std::atomic<bool>>(false);
+    QTimer::singleShot(700, &window, [&] {
+        if (QProgressDialog* box = progressBox()) {
+            for (QPushButton* button : box->findChildren<QPushButton*>()) {
+                if (button->text() == QStringLiteral("Остановить"))
+                    button->click();
+            }
+        }
+    });
+    QElapsedTimer waited;
+    waited.start();
+    QVERIFY(!vt::ui::runAside(&window, QStringLiteral("Открытие"), [finished] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        finished->store(true);
+    }));
+    QVERIFY(waited.elapsed() < 2000);
+    QVERIFY(!finished->load());
+    QTRY_VERIFY_WITH_TIMEOUT(finished->load(), 5000);
 }
 
 QTEST_MAIN(AppBoxesTest)

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTableView>
@@ -16,6 +17,7 @@
 #include "ui/compare/compare_commands.h"
 #include "ui/compare/compare_session.h"
 #include "ui/compare/differences_panel.h"
+#include "ui/filter/filter_bar.h"
 #include "ui/form_bench.h"
 #include "ui/grid/cell_table_model.h"
 #include "ui/grid/string_grid.h"
@@ -70,6 +72,7 @@ class CompareFreezeTest : public QObject {
 private slots:
     void comparisonMarksListsAndSteps();
     void comparisonFollowsEditsAndSaves();
+    void comparisonFollowsEditsOfHiddenRowsAndIdentifiers();
     void missingBackupSaysSoNamingTheFile();
     void frozenColumnsStayWhileTheGridScrollsSideways();
 };
@@ -177,6 +180,52 @@ void CompareFreezeTest::comparisonFollowsEditsAndSaves()
     b.form.workspace().open(b.dir.file("TLaser.txt"));
     QVERIFY(!session.active());
     QVERIFY(!background(b, 0, 1).isValid());
+}
+
+void CompareFreezeTest::comparisonFollowsEditsOfHiddenRowsAndIdentifiers()
+{
+    // Edits are followed row by row where they can be; an undo in a row the
+    // filter hides and a renamed identifier are seen all the same.
+    FormBench b;
+    b.show();
+    b.openTable(kOriginal);
+    vt::test::writeBytes(b.dir.file("TShips.txt.old"), kOriginal);
+    CompareSession& session = b.form.compareCommands->session();
+    b.form.compareCommands->CompareBackupAction->trigger();
+    const auto differences = [&] {
+        session.refresh();
+        QStringList lines;
+        for (const vt::TableDifference& d : session.comparison().differences())
+            lines.append(QStringLiteral("%1 %2,%3 %4")
+                             .arg(static_cast<int>(d.kind))
+                             .arg(d.col)
+                             .arg(d.row)
+                             .arg(QString::fromStdString(d.newText)));
+        return lines;
+    };
+
+    b.form.edits().type(1, 2, "7");
+    b.form.edits().finishTyping();
+    QCOMPARE(differences(), QStringList{QStringLiteral("0 1,2 7")});
+    QCOMPARE(background(b, 1, 2), CompareSession::kChangedBackground);
+
+    // Row 2 filtered out, the edit undone there.
+    b.form.FilterBar1->toggleAction()->trigger();
+    b.form.FilterBar1->box(0)->setText(QStringLiteral("a"));
+    b.form.FilterBar1->apply();
+    QCOMPARE(b.form.StringGrid1->cellModel()->rowCount(), 1);
+    QCOMPARE(differences(), QStringList{QStringLiteral("0 1,2 7")});
+    b.form.UndoClick();
+    QCOMPARE(b.form.table().Cells(1, 2), std::string_view("2"));
+    QCOMPARE(differences(), QStringList());
+
+    // A renamed identifier pairs the rows anew: row 1 becomes a changed cell.
+    b.form.edits().type(0, 1, "A");
+    b.form.edits().finishTyping();
+    QCOMPARE(differences(), QStringList{QStringLiteral("0 0,1 A")});
+    b.form.edits().type(2, 1, "X");
+    b.form.edits().finishTyping();
+    QCOMPARE(differences(), (QStringList{QStringLiteral("0 0,1 A"), QStringLiteral("0 2,1 X")}));
 }
 
 void CompareFreezeTest::missingBackupSaysSoNamingTheFile()

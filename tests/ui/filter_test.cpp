@@ -80,6 +80,9 @@ private slots:
     void editsPasteAndFindWorkOnTheRowsShown();
     void rowCommandsAndUndoWorkOnTheRowsShown();
     void savingWritesEveryRowAndClearingKeepsTheCell();
+    void goingToAHiddenRowShowsEveryRow();
+    void aPasteThatGrowsRowsAndColumnsKeepsTheFilter();
+    void tabReachesTheBoxesOfColumnsOutOfView();
 };
 
 void FilterTest::showsTheRowsThatHoldEveryText()
@@ -198,6 +201,99 @@ void FilterTest::savingWritesEveryRowAndClearingKeepsTheCell()
     f.openTable(kTable);
     QCOMPARE(f.shown().size(), 5);
     QVERIFY(f.form.FilterBar1->box(1)->text().isEmpty());
+}
+
+void FilterTest::goingToAHiddenRowShowsEveryRow()
+{
+    // «Перейти к строке», a difference (F7, the panel) and a match of the
+    // search of all tables go to a cell through revealCell: a row the filter
+    // hides ends the filter, with a word in the status bar, and is gone to.
+    Filtered f;
+    vt::ui::StringGrid* grid = f.form.StringGrid1;
+    f.filter(1, QStringLiteral("laser"));
+    grid->revealCell(1, 3);  // shown: the filter stays
+    QCOMPARE(f.shown(), (QList<int>{1, 3, 5}));
+    QCOMPARE(grid->currentCell(), QPoint(1, 3));
+
+    grid->revealCell(1, 4);
+    QCOMPARE(f.shown(), (QList<int>{1, 2, 3, 4, 5}));
+    QCOMPARE(grid->currentCell(), QPoint(1, 4));
+    QVERIFY(!f.form.FilterBar1->isVisible());
+    QVERIFY(!f.form.FilterBar1->toggleAction()->isChecked());
+    QVERIFY(f.form.FilterBar1->box(1)->text().isEmpty());
+    QVERIFY(!f.form.StatusFilter->isVisible());
+    QCOMPARE(f.form.findChild<QLabel*>(QStringLiteral("StatusMessage"))->text(),
+             QStringLiteral("Фильтр снят: строка 4 была им скрыта"));
+
+    // A filter that shows no row, or a delete of every row shown, is no
+    // going to a hidden row: the filter stays.
+    f.filter(1, QStringLiteral("nothing"));
+    QCOMPARE(f.shown(), QList<int>());
+    QVERIFY(f.form.FilterBar1->isVisible());
+    f.form.FilterBar1->box(1)->setText(QStringLiteral("gun"));
+    f.form.FilterBar1->apply();
+    grid->selectRange(QRect(0, 2, 1, 3));
+    f.form.gridCommands->DeleteRowsAction->trigger();
+    QCOMPARE(f.shown(), QList<int>());
+    QVERIFY(f.form.FilterBar1->isVisible());
+}
+
+void FilterTest::aPasteThatGrowsRowsAndColumnsKeepsTheFilter()
+{
+    Filtered f;
+    vt::ui::StringGrid* grid = f.form.StringGrid1;
+    f.filter(1, QStringLiteral("laser"));
+    QAbstractItemModelTester tester(grid->cellModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    // Two lines of three cells at the last row shown, second column: one
+    // row and one column more.
+    grid->goToCell(1, 5);
+    QApplication::clipboard()->setText(QStringLiteral("a\tb\nc\td\n"));
+    f.form.gridCommands->paste();
+    QCOMPARE(f.form.table().ColCount(), 3);
+    QCOMPARE(f.cell(2, 6), std::string("d"));
+    QCOMPARE(f.shown(), (QList<int>{1, 3, 5, 6}));
+    QVERIFY(f.form.FilterBar1->isVisible());
+    QCOMPARE(f.form.FilterBar1->box(1)->text(), QStringLiteral("laser"));
+    QCOMPARE(f.status(), QStringLiteral("Показано 4 из 6 строк"));
+    QCOMPARE(grid->currentCell(), QPoint(1, 5));
+
+    // Its undo takes both away again, the filter still on.
+    f.form.UndoClick();
+    QCOMPARE(f.form.table().ColCount(), 2);
+    QCOMPARE(f.shown(), (QList<int>{1, 3, 5}));
+    QCOMPARE(f.status(), QStringLiteral("Показано 3 из 5 строк"));
+}
+
+void FilterTest::tabReachesTheBoxesOfColumnsOutOfView()
+{
+    // 40 columns, far more than the window shows: Tab from the first box
+    // goes through every box, the grid scrolling each one's column into view,
+    // and not on into the grid to type over a cell.
+    FormBench b;
+    b.show();
+    std::string text;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 40; ++col)
+            text += "r" + std::to_string(row) + "c" + std::to_string(col) + ";";
+        text += "\r\n";
+    }
+    b.openTable(text);
+    vt::ui::FilterBar* bar = b.form.FilterBar1;
+    bar->toggleAction()->trigger();
+    QCOMPARE(QApplication::focusWidget(), bar->box(0));
+    for (int col = 1; col < 40; ++col) {
+        vt::test::pressKey(Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), bar->box(col));
+        const QRect place = bar->box(col)->geometry();
+        QVERIFY2(place.left() >= 0 && place.right() < bar->width(), qPrintable(QString::number(col)));
+    }
+    vt::test::typeText(QStringLiteral("r2c39"));
+    bar->apply();
+    QCOMPARE(b.form.StringGrid1->cellModel()->rowCount(), 1);
+    // The box typed in stays in view as the filter follows it.
+    QCOMPARE(QApplication::focusWidget(), bar->box(39));
+    QVERIFY(bar->box(39)->geometry().left() >= 0);
+    QCOMPARE(b.form.table().Cells(0, 3), std::string_view("r2c0"));
 }
 
 QTEST_MAIN(FilterTest)

@@ -11,11 +11,13 @@
 #include "ui/windows/status_strip.h"
 #include <QTimer>
 #include <QWindow>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <string>
 
 #include "ui/grid/clipboard_block.h"
+#include "ui/grid/cp1251.h"
 #include "ui/form_bench.h"
 #include "ui/grid/cell_table_model.h"
 #include "ui/grid/grid_commands.h"
@@ -82,6 +84,7 @@ private slots:
     void aPasteThatACellCannotHoldIsRefusedWhole_data();
     void aPasteThatACellCannotHoldIsRefusedWhole();
     void cutAndDeleteClearTheRangeInOneStep();
+    void aBlockAndItsUndoTellTheViewOnce();
     void anOpenEditorKeepsItsOwnKeys();
     void rowsGoInAboveAndOutOfTheSelectionUndoably();
     void selectAllAndGoToRow();
@@ -111,6 +114,7 @@ void GridCommandsTest::blockText_data()
                                                          << "\"\"\"ab\"\tc\n";
     QTest::newRow("Cyrillic") << QString::fromUtf8("Стриж\t381") << CellBlock{{QString::fromUtf8("Стриж"), "381"}}
                               << QString::fromUtf8("Стриж\t381\n");
+    QTest::newRow("a tab at the very end ends an empty cell") << "a\t" << CellBlock{{"a", ""}} << "a\t\n";
     QTest::newRow("empty text") << "" << CellBlock{} << "";
 }
 
@@ -122,6 +126,23 @@ void GridCommandsTest::blockText()
     QCOMPARE(vt::ui::textToBlock(text), block);
     QCOMPARE(vt::ui::blockToText(block), writtenBack);
     QCOMPARE(vt::ui::textToBlock(writtenBack), block);
+
+    // The bytes a paste reads and a copy writes, cell by cell, agree.
+    const std::string bytes = vt::ui::encodeCp1251(text).value();
+    const vt::ui::ByteBlock bytesRead(bytes);
+    QCOMPARE(bytesRead.height(), block.size());
+    std::string written;
+    for (int row = 0; row < bytesRead.height(); ++row) {
+        QCOMPARE(bytesRead.width(), block[row].size());
+        for (int col = 0; col < bytesRead.width(); ++col) {
+            QCOMPARE(vt::ui::decodeCp1251(bytesRead.cell(col, row)), block[row][col]);
+            if (col > 0)
+                written.push_back('\t');
+            vt::ui::appendClipboardCell(bytesRead.cell(col, row), written);
+        }
+        written.push_back('\n');
+    }
+    QCOMPARE(vt::ui::decodeCp1251(written), writtenBack);
 }
 
 void GridCommandsTest::copiedRangeIsTabSeparatedUnicode()
@@ -199,6 +220,34 @@ void GridCommandsTest::aPasteThatACellCannotHoldIsRefusedWhole()
     QCOMPARE(b.rows(), before);
     QVERIFY(b.form.StatusBar1->currentMessage().contains(named));
     QVERIFY(!b.form.UndoAction->isEnabled());
+}
+
+void GridCommandsTest::aBlockAndItsUndoTellTheViewOnce()
+{
+    Bench b;
+    const std::string before = b.rows();
+    const vt::ui::CellTableModel* model = b.grid()->cellModel();
+    QSignalSpy changed(model, &QAbstractItemModel::dataChanged);
+    b.grid()->goToCell(1, 1);
+    setClipboard(QStringLiteral("1\t2\n3\t4\n5\t6\n"));
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(b.rows(), std::string("a|1|2|\nd|3|4|\ng|5|6|\n"));
+    // One signal for the whole block, spanning its cells.
+    QCOMPARE(changed.count(), 1);
+    const QModelIndex topLeft = changed.at(0).at(0).value<QModelIndex>();
+    const QModelIndex bottomRight = changed.at(0).at(1).value<QModelIndex>();
+    QCOMPARE(topLeft, model->indexOfCell(1, 1));
+    QCOMPARE(bottomRight, model->indexOfCell(2, 3));
+
+    changed.clear();
+    b.select(0, 1, 2, 3);
+    pressKey(Qt::Key_Delete);
+    QCOMPARE(changed.count(), 1);
+    changed.clear();
+    b.form.edits().undo();
+    b.form.edits().undo();
+    QCOMPARE(changed.count(), 2);
+    QCOMPARE(b.rows(), before);
 }
 
 void GridCommandsTest::cutAndDeleteClearTheRangeInOneStep()

@@ -216,7 +216,7 @@ void SaveFlowTest::aSaveKeepsThePlaceClampedToTheTableAsLoaded()
     vt::ui::StringGrid* grid = b.grid();
     vt::Shape wider = b.form.table().shape();
     wider.colCount = 7;
-    b.form.edits().changeCells({}, wider, "вставка");
+    b.form.edits().changeCells(vt::CellWrites(), wider, "вставка");
     grid->goToCell(6, 3);
     QCOMPARE(grid->currentCell(), QPoint(6, 3));
 

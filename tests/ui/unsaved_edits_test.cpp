@@ -17,6 +17,9 @@
 #include "table/temp_dir.h"
 #include "ui/answer_box.h"
 #include "ui/grid/cell_table_model.h"
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "ui/form_bench.h"
 #include "ui/keyboard.h"
 #include "ui/grid/string_grid.h"
@@ -63,6 +66,7 @@ private slots:
     void aSaveThatFailsKeepsTheWindowAndTheEdits();
     void openingAnotherFolderAsksFirst();
     void refusedInputIsSaidInTheStatusBar();
+    void undoKeepsTheTwoNewestStepsAndSaysOnceWhenOlderOnesGo();
     void everyCommandFromTheKeyboard();
 };
 
@@ -250,6 +254,58 @@ void UnsavedEditsTest::refusedInputIsSaidInTheStatusBar()
     b.form.StatusBar1->clearMessage();
     QVERIFY(b.form.StatusFile->isVisible());
     QVERIFY(!b.form.windowTitle().endsWith('*'));
+}
+
+void UnsavedEditsTest::undoKeepsTheTwoNewestStepsAndSaysOnceWhenOlderOnesGo()
+{
+    FormBench b;
+    // A history that holds no more than twice this small table.
+    b.form.edits().setMinimumHistoryBytes(0);
+    b.show();
+    b.openTable("a;b;\r\nc;d;\r\n");
+    const std::size_t bound = b.form.edits().history().byteLimit();
+    QVERIFY(bound > 0 && bound < 4096);
+
+    // A paste larger than the whole bound, then one typed cell.
+    QString block;
+    for (int row = 0; row < 400; ++row)
+        block += QStringLiteral("pasted%1\tx\n").arg(row);
+    QGuiApplication::clipboard()->setText(block);
+    b.form.StringGrid1->setFocus();
+    b.form.StringGrid1->goToCell(0, 1);
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(b.form.table().RowCount(), 401);
+    b.form.StringGrid1->goToCell(1, 1);
+    b.type("y");
+    pressKey(Qt::Key_Return);
+    QVERIFY(b.form.StatusBar1->currentMessage().isEmpty());
+
+    // Both can be undone, back to the file as loaded.
+    b.form.UndoAction->trigger();
+    b.form.UndoAction->trigger();
+    QCOMPARE(cell(b, 0, 1), "a");
+    QCOMPARE(b.form.table().RowCount(), 3);
+    QVERIFY(!b.form.windowTitle().endsWith('*'));
+    b.form.RedoAction->trigger();
+    b.form.RedoAction->trigger();
+    QCOMPARE(cell(b, 1, 1), "y");
+
+    // A third step pushes the paste out: the status bar says so, once.
+    b.form.StringGrid1->goToCell(1, 2);
+    b.type("z");
+    pressKey(Qt::Key_Return);
+    QCOMPARE(b.form.StatusBar1->currentMessage(), QString::fromUtf8("Самые старые правки больше нельзя отменить"));
+    b.form.StatusBar1->clearMessage();
+    b.form.StringGrid1->goToCell(1, 3);
+    b.type("w");
+    pressKey(Qt::Key_Return);
+    QVERIFY(b.form.StatusBar1->currentMessage().isEmpty());
+    while (b.form.UndoAction->isEnabled())
+        b.form.UndoAction->trigger();
+    QCOMPARE(cell(b, 1, 1), "x");  // the typed cells are undone, the paste is not
+    QCOMPARE(cell(b, 0, 1), "pasted0");
+    QVERIFY(b.form.windowTitle().endsWith('*'));
+    QVERIFY(b.failures.empty());
 }
 
 void UnsavedEditsTest::everyCommandFromTheKeyboard()

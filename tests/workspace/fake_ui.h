@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,14 @@ public:
         reloads += reload ? 1 : 0;
     }
     void tableSaved() override { ++saves; }
+    bool runLong(const std::string& what, std::function<void()> work) override
+    {
+        longWork.push_back(what);
+        if (stopLongWork)
+            return false;  // the user stopped waiting before the work ended
+        work();
+        return true;
+    }
 
     // The catalogue name of the checked item.
     std::string checkedName() const { return std::string(kTypeCatalogue.at(checked).name); }
@@ -57,6 +66,8 @@ public:
     bool overwrite = false;                   // the answer to confirmOverwrite
     std::vector<std::string> overwriteAsked;  // the file names it was asked about
     RecoveryChoice recovery = RecoveryChoice::Written;  // the answer to chooseRecoveredTable
+    bool stopLongWork = false;                // «Остановить» in runLong's progress box
+    std::vector<std::string> longWork;        // what runLong was asked to run
     std::vector<RecoveryQuestion> recoveryAsked;
     int loads = 0;
     int reloads = 0;  // loads that read back the table just saved

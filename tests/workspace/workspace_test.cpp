@@ -72,6 +72,26 @@ TEST_F(WorkspaceTest, OpeningAnotherTableTakesItUnderItsOwnName)
     EXPECT_EQ(fileBytes(file("TShips.txt")), kShipsText);
 }
 
+TEST_F(WorkspaceTest, AStoppedReadChangesNothing)
+{
+    openShips();
+    table.SetCells(0, 1, "edited");
+    ws.SelectType(itemOf("TGates"));
+    const Snapshot before = snapshot();
+    ui.stopLongWork = true;
+    ui.longWork.clear();
+    ws.open(file("TGates.txt"));  // an open
+    ws.CancelBtnClick();          // «Нет»: a switch
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(ui.longWork, (std::vector<std::string>{"Открытие таблицы «TGates.txt»",
+                                                     "Открытие таблицы «TGates.txt»"}));
+
+    ui.stopLongWork = false;
+    ws.CancelBtnClick();
+    EXPECT_EQ(ws.CurrentType(), "TGates");
+    EXPECT_EQ(shownText(), kGatesText);
+}
+
 TEST_F(WorkspaceTest, RefusesAFileOutsideTheCatalogueAndChangesNothing)
 {
     openShips();

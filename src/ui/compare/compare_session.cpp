@@ -18,6 +18,8 @@ namespace {
 
 // Edits are compared again once typing pauses this long.
 constexpr int kRefreshDelayMs = 250;
+// More rows edited than this are compared as a whole table.
+constexpr std::size_t kMostRowsFollowed = 10'000;
 
 QString nativeName(const std::string& path)
 {
@@ -41,6 +43,28 @@ CompareSession::CompareSession(StringGrid& grid, QObject* parent) : QObject(pare
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(kRefreshDelayMs);
     connect(&refreshTimer_, &QTimer::timeout, this, &CompareSession::refresh);
+    const CellTableModel* model = grid_.cellModel();
+    connect(model, &QAbstractItemModel::dataChanged, this, &CompareSession::cellsChanged);
+    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved,
+                              &QAbstractItemModel::columnsInserted, &QAbstractItemModel::columnsRemoved})
+        connect(model, signal, this, &CompareSession::countsChanged);
+    connect(model, &QAbstractItemModel::modelReset, this, &CompareSession::countsChanged);
+    connect(model, &CellTableModel::hiddenCellsChanged, this, &CompareSession::countsChanged);
+}
+
+void CompareSession::cellsChanged(const QModelIndex& first, const QModelIndex& last)
+{
+    if (!active_ || wholeTable_)
+        return;
+    // A cell of a row the filter hides has no index to tell its row by.
+    const std::size_t count = first.isValid() && last.isValid() ? last.row() - first.row() + 1 : 0;
+    if (count == 0 || changedRows_.size() + count > kMostRowsFollowed) {
+        wholeTable_ = true;
+        changedRows_.clear();
+        return;
+    }
+    for (int viewRow = first.row(); viewRow <= last.row(); ++viewRow)
+        changedRows_.push_back(grid_.cellModel()->tableRow(viewRow));
 }
 
 CompareSession::~CompareSession()
@@ -64,6 +88,7 @@ void CompareSession::start(Against against, const std::string& path)
     path_ = path;
     active_ = true;
     current_ = -1;
+    wholeTable_ = true;
     grid_.cellModel()->setShading(this);
     compare();
 }
@@ -76,6 +101,7 @@ void CompareSession::end()
     active_ = false;
     original_.reset();
     comparison_ = TableComparison();
+    changedRows_.clear();
     current_ = -1;
     grid_.cellModel()->setShading(nullptr);
     grid_.viewport()->update();
@@ -114,7 +140,14 @@ void CompareSession::compare()
     std::optional<TableDifference> was;
     if (current_ >= 0 && current_ < static_cast<int>(comparison_.differences().size()))
         was = comparison_.differences()[static_cast<std::size_t>(current_)];
-    comparison_ = TableComparison(grid_.table(), *original_);
+    // Edits of cells alone are followed row by row, which stays instant on
+    // the largest table; anything else pairs the rows anew.
+    std::sort(changedRows_.begin(), changedRows_.end());
+    changedRows_.erase(std::unique(changedRows_.begin(), changedRows_.end()), changedRows_.end());
+    if (wholeTable_ || !comparison_.updateRows(grid_.table(), *original_, changedRows_))
+        comparison_ = TableComparison(grid_.table(), *original_);
+    changedRows_.clear();
+    wholeTable_ = false;
     current_ = -1;
     if (was) {
         const auto& all = comparison_.differences();
@@ -168,7 +201,7 @@ void CompareSession::goTo(int index)
         return;
     current_ = index;
     const TableDifference& difference = comparison_.differences()[static_cast<std::size_t>(index)];
-    grid_.goToCell(difference.col, difference.row);
+    grid_.revealCell(difference.col, difference.row);
     emit changed();
 }
 

@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <QModelIndex>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -69,6 +71,10 @@ signals:
 
 private:
     void compare();
+    // Cells of the view's rows first..last have changed (for the rows to
+    // compare again); a change of anything else asks for a whole comparison.
+    void cellsChanged(const QModelIndex& first, const QModelIndex& last);
+    void countsChanged() { wholeTable_ = true; }
     // The current cell is where the difference last gone to is.
     bool atCurrent() const;
 
@@ -80,6 +86,10 @@ private:
     TableComparison comparison_;
     int current_ = -1;
     QTimer refreshTimer_;
+    // What has changed since the last comparison: the table rows whose
+    // cells were edited, or more than those rows can tell.
+    std::vector<int> changedRows_;
+    bool wholeTable_ = true;
 };
 
 }  // namespace vt::ui

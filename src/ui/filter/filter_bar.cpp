@@ -23,6 +23,8 @@ namespace {
 
 // The filter follows the typing once it pauses this long.
 constexpr int kApplyDelayMs = 200;
+// How far left of the bar the boxes of columns out of view wait.
+constexpr int kBoxOutOfSight = 100'000;
 
 }  // namespace
 
@@ -58,6 +60,7 @@ FilterBar::FilterBar(StringGrid* grid)
     connect(header, &QHeaderView::geometriesChanged, this, &FilterBar::placeBoxes);
     connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &FilterBar::placeBoxes);
     connect(grid_->cellModel(), &CellTableModel::shownRowsDropped, this, &FilterBar::dropped);
+    connect(grid_, &StringGrid::rowFilteredOut, this, &FilterBar::rowWanted);
     grid_->installEventFilter(this);
 }
 
@@ -107,6 +110,12 @@ void FilterBar::closeBar()
     grid_->setFocus();
 }
 
+void FilterBar::rowWanted(int row)
+{
+    closeBar();
+    emit message(QStringLiteral("Фильтр снят: строка %1 была им скрыта").arg(row));
+}
+
 void FilterBar::dropped()
 {
     for (QLineEdit* line : boxes_)
@@ -151,6 +160,11 @@ void FilterBar::apply()
         row = model->tableRow(std::min(low, shown - 1));
     }
     grid_->goToCell(current.x(), row);
+    // The grid scrolled to the current cell; the box being typed in stays
+    // in view.
+    const auto typing = std::find_if(boxes_.begin(), boxes_.end(), [](QLineEdit* line) { return line->hasFocus(); });
+    if (typing != boxes_.end())
+        bringIntoView(static_cast<int>(typing - boxes_.begin()));
     emit shownChanged();
 }
 
@@ -165,13 +179,29 @@ void FilterBar::placeBoxes()
         box(col);
     for (int col = 0; col < static_cast<int>(boxes_.size()); ++col) {
         QLineEdit* line = boxes_[static_cast<std::size_t>(col)];
-        const int size = col < columns && !header->isSectionHidden(col) ? header->sectionSize(col) : 0;
+        line->setVisible(col < columns);
+        if (col >= columns)
+            continue;
+        const int size = header->isSectionHidden(col) ? 0 : header->sectionSize(col);
         const int x = left + header->sectionViewportPosition(col);
-        const bool inView = size > 0 && x < width() && x + size > left;
-        line->setVisible(inView);
-        if (inView)
+        // A column out of view keeps its box, out of sight left of the bar,
+        // so that Tab still goes through every column's box.
+        if (size > 0 && x < width() && x + size > left)
             line->setGeometry(x, 1, size, height() - 2);
+        else
+            line->setGeometry(-kBoxOutOfSight, 1, std::max(size, 1), height() - 2);
     }
+}
+
+void FilterBar::bringIntoView(int col)
+{
+    // The grid scrolls the box's column into view; the boxes follow it.
+    CellTableModel* model = grid_->cellModel();
+    if (model->rowCount() == 0)
+        return;
+    const QModelIndex current = grid_->currentIndex();
+    grid_->scrollTo(model->index(current.isValid() ? current.row() : 0, col));
+    placeBoxes();
 }
 
 bool FilterBar::eventFilter(QObject* watched, QEvent* event)
@@ -179,6 +209,10 @@ bool FilterBar::eventFilter(QObject* watched, QEvent* event)
     if (watched == grid_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         setGeometry(grid_->x(), grid_->y() - barHeight(), grid_->width(), barHeight());
         placeBoxes();
+    } else if (watched != grid_ && event->type() == QEvent::FocusIn) {
+        const auto at = std::find(boxes_.begin(), boxes_.end(), watched);
+        if (at != boxes_.end())
+            bringIntoView(static_cast<int>(at - boxes_.begin()));
     } else if (watched != grid_ && event->type() == QEvent::KeyPress
                && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         // From a box back to the grid; the filter stays.

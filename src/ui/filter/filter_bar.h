@@ -43,12 +43,19 @@ signals:
     void shownChanged();
     // The bar was shown or hidden: the grid makes room for it.
     void shownOrHidden();
+    // For the status bar: the filter was ended to show a row it hid.
+    void message(const QString& text);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void placeBoxes();
+    // The box under column `col` has the focus: its column comes into view.
+    void bringIntoView(int col);
+    // A command went to table row `row`, which the filter hid: every row is
+    // shown again, and the status bar says why.
+    void rowWanted(int row);
     // Shows every row again and empties the boxes, after a load.
     void dropped();
 

@@ -148,13 +148,17 @@ SearchOutcome replaceAllInGrid(StringGrid& grid, const SearchQuery& query, const
         return outcome;
 
     vt::CellTable& table = grid.table();
-    std::vector<vt::CellChange> changes =
-        vt::planReplaceAll(table, replacing->matcher, replacing->replacement);
     // A filtered view replaces in the rows it shows.
-    std::erase_if(changes, [&](const vt::CellChange& change) {
-        return !shownInGrid(grid, {change.col, change.row});
-    });
-    if (changes.empty()) {
+    const std::size_t count = grid.edits().changeRows(
+        [&](const vt::TableEdits::RowWriter& write) {
+            vt::replaceAllByRow(table, replacing->matcher, replacing->replacement,
+                                [&](int row, const std::vector<vt::PackedCells::Update>& cells) {
+                                    if (shownInGrid(grid, {cells.front().col, row}))
+                                        write(row, cells);
+                                });
+        },
+        table.shape(), [](std::size_t changed) { return "замена всех (" + std::to_string(changed) + ")"; });
+    if (count == 0) {
         // Cells that match but would read the same (a replacement equal to
         // the query, in another letter case) are no change.
         const vt::CellPos top{0, table.FixedRows()};
@@ -163,9 +167,6 @@ SearchOutcome replaceAllInGrid(StringGrid& grid, const SearchQuery& query, const
         outcome.message = matches ? QStringLiteral("Замена не меняет ни одной ячейки.") : notFound(query);
         return outcome;
     }
-    const std::size_t count = changes.size();
-    grid.edits().changeCells(std::move(changes), table.shape(),
-                             "замена всех (" + std::to_string(count) + ")");
     outcome.message = QStringLiteral("Заменено ячеек: %1.").arg(count);
     return outcome;
 }

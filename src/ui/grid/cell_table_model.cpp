@@ -199,7 +199,28 @@ void CellTableModel::cellChanged(int col, int row)
         return;
     }
     const QModelIndex changed = indexOfCell(col, row);
+    if (!changed.isValid()) {
+        emit hiddenCellsChanged();
+        return;
+    }
     emit dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole, Qt::BackgroundRole});
+}
+
+void CellTableModel::cellsChanged(int left, int top, int right, int bottom)
+{
+    right = std::min(right, table_.ColCount() - 1);
+    bottom = std::min(bottom, table_.RowCount() - 1);
+    if (left > right || top > bottom)
+        return;  // hidden cells show nothing
+    if (top < table_.FixedRows())
+        emit headerDataChanged(Qt::Horizontal, left, right);
+    // The model rows that show table rows top..bottom (a filter may hide some).
+    const int first = rowsBelow(std::max(top, table_.FixedRows()));
+    const int last = rowsBelow(bottom + 1) - 1;
+    if (last - first + 1 < bottom + 1 - std::max(top, table_.FixedRows()))
+        emit hiddenCellsChanged();
+    if (first <= last)
+        emit dataChanged(index(first, left), index(last, right), {Qt::DisplayRole, Qt::EditRole, Qt::BackgroundRole});
 }
 
 void CellTableModel::rowsAboutToBeInserted(int row, int count)

@@ -66,6 +66,8 @@ signals:
     void tableWasReset(const vt::ResetSummary& summary);
     // A filtered view came to show every row again by itself (see setShownRows).
     void shownRowsDropped();
+    // Cells of rows the filter hides changed: no view index can tell which.
+    void hiddenCellsChanged();
     void columnWidthsChanged();
 
 private:
@@ -76,6 +78,7 @@ private:
     void shapeAboutToChange(const Shape& from, const Shape& to) override;
     void shapeChanged(const Shape& from, const Shape& to) override;
     void cellChanged(int col, int row) override;
+    void cellsChanged(int left, int top, int right, int bottom) override;
     void widthsChanged() override;
     void rowsAboutToBeInserted(int row, int count) override;
     void rowsInserted(int row, int count) override;

@@ -6,38 +6,85 @@ namespace vt::ui {
 
 namespace {
 
-bool needsQuotes(const QString& cell)
+// The units of a QString and the bytes of a std::string, as code values.
+char32_t unitAt(QStringView text, qsizetype i)
+{
+    return text[i].unicode();
+}
+
+char32_t unitAt(std::string_view text, std::size_t i)
+{
+    return static_cast<unsigned char>(text[i]);
+}
+
+bool isLineEnd(char32_t c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// The end of a quoted cell that begins at `pos`: the index of its closing
+// quote, which must end the cell; -1 when the cell is not read as quoted.
+template <typename Text>
+std::ptrdiff_t quotedEnd(Text text, std::ptrdiff_t pos)
+{
+    const auto size = static_cast<std::ptrdiff_t>(text.size());
+    for (std::ptrdiff_t i = pos + 1; i < size; ++i) {
+        if (unitAt(text, i) != '"')
+            continue;
+        if (i + 1 < size && unitAt(text, i + 1) == '"') {
+            ++i;
+            continue;
+        }
+        if (i + 1 < size && unitAt(text, i + 1) != '\t' && !isLineEnd(unitAt(text, i + 1)))
+            return -1;  // a quote inside the cell: the cell is taken as it stands
+        return i;
+    }
+    return -1;
+}
+
+// Reads a block's text: lines ended by CR LF, LF or CR (a last line end adds
+// no row), cells split at tabs. Tells onCell(first, end, quoted) the span of
+// every cell (inside the quotes of a quoted one, its quotes still doubled)
+// and onRowEnd() after every row.
+template <typename Text, typename OnCell, typename OnRowEnd>
+void readBlockText(Text text, OnCell&& onCell, OnRowEnd&& onRowEnd)
+{
+    const auto size = static_cast<std::ptrdiff_t>(text.size());
+    std::ptrdiff_t pos = 0;
+    while (pos < size) {
+        const std::ptrdiff_t closing = unitAt(text, pos) == '"' ? quotedEnd(text, pos) : -1;
+        if (closing >= 0) {
+            onCell(pos + 1, closing, true);
+            pos = closing + 1;
+        } else {
+            std::ptrdiff_t end = pos;
+            while (end < size && unitAt(text, end) != '\t' && !isLineEnd(unitAt(text, end)))
+                ++end;
+            onCell(pos, end, false);
+            pos = end;
+        }
+        if (pos < size && unitAt(text, pos) == '\t') {
+            ++pos;
+            if (pos == size)
+                onCell(pos, pos, false);  // a tab at the very end ends an empty cell
+            else
+                continue;
+        }
+        // A line end, or the end of the text, ends the row.
+        if (pos < size)
+            pos += unitAt(text, pos) == '\r' && pos + 1 < size && unitAt(text, pos + 1) == '\n' ? 2 : 1;
+        onRowEnd();
+    }
+}
+
+bool needsQuotes(QStringView cell)
 {
     return cell.startsWith(u'"') || cell.contains(u'\t') || cell.contains(u'\n') || cell.contains(u'\r');
 }
 
-bool isLineEnd(QChar c)
+bool needsQuotes(std::string_view cell)
 {
-    return c == u'\n' || c == u'\r';
-}
-
-// Reads a quoted cell that begins at `pos`; on success moves `pos` past its
-// closing quote, which must end the cell. Otherwise leaves `pos` alone.
-bool readQuoted(const QString& text, qsizetype& pos, QString& cell)
-{
-    QString value;
-    for (qsizetype i = pos + 1; i < text.size(); ++i) {
-        if (text.at(i) != u'"') {
-            value.append(text.at(i));
-            continue;
-        }
-        if (i + 1 < text.size() && text.at(i + 1) == u'"') {
-            value.append(u'"');
-            ++i;
-            continue;
-        }
-        if (i + 1 < text.size() && text.at(i + 1) != u'\t' && !isLineEnd(text.at(i + 1)))
-            return false;  // a quote inside the cell: the cell is taken as it stands
-        cell = value;
-        pos = i + 1;
-        return true;
-    }
-    return false;
+    return cell.starts_with('"') || cell.find_first_of("\t\r\n") != std::string_view::npos;
 }
 
 }  // namespace
@@ -67,30 +114,18 @@ CellBlock textToBlock(const QString& text)
 {
     CellBlock block;
     QStringList row;
-    qsizetype pos = 0;
-    while (pos < text.size()) {
-        QString cell;
-        if (text.at(pos) != u'"' || !readQuoted(text, pos, cell)) {
-            qsizetype end = pos;
-            while (end < text.size() && text.at(end) != u'\t' && !isLineEnd(text.at(end)))
-                ++end;
-            cell = text.mid(pos, end - pos);
-            pos = end;
-        }
-        row.append(cell);
-        if (pos < text.size() && text.at(pos) == u'\t') {
-            ++pos;
-            if (pos == text.size())
-                row.append(QString());  // a tab at the very end ends an empty cell
-            continue;
-        }
-        // A line end, or the end of the text, ends the row.
-        if (pos < text.size()) {
-            pos += text.at(pos) == u'\r' && pos + 1 < text.size() && text.at(pos + 1) == u'\n' ? 2 : 1;
-        }
-        block.append(row);
-        row.clear();
-    }
+    readBlockText(
+        QStringView(text),
+        [&](std::ptrdiff_t first, std::ptrdiff_t end, bool quoted) {
+            QString cell = text.mid(first, end - first);
+            if (quoted)
+                cell.replace(QStringLiteral("\"\""), QStringLiteral("\""));
+            row.append(cell);
+        },
+        [&] {
+            block.append(row);
+            row.clear();
+        });
     qsizetype width = 0;
     for (const QStringList& r : block)
         width = std::max(width, r.size());
@@ -99,6 +134,55 @@ CellBlock textToBlock(const QString& text)
             r.append(QString());
     }
     return block;
+}
+
+void appendClipboardCell(std::string_view cell, std::string& out)
+{
+    if (!needsQuotes(cell)) {
+        out.append(cell);
+        return;
+    }
+    out.push_back('"');
+    for (const char c : cell) {
+        if (c == '"')
+            out.push_back('"');
+        out.push_back(c);
+    }
+    out.push_back('"');
+}
+
+ByteBlock::ByteBlock(std::string_view text)
+{
+    readBlockText(
+        text,
+        [&](std::ptrdiff_t first, std::ptrdiff_t end, bool quoted) {
+            const std::string_view cell = text.substr(static_cast<std::size_t>(first),
+                                                      static_cast<std::size_t>(end - first));
+            if (!quoted) {
+                bytes_.append(cell);
+            } else {
+                for (std::size_t i = 0; i < cell.size(); ++i) {
+                    bytes_.push_back(cell[i]);
+                    if (cell[i] == '"')
+                        ++i;  // the second of a doubled quote
+                }
+            }
+            ends_.push_back(bytes_.size());
+        },
+        [&] {
+            const std::size_t cells = ends_.size() - rowFirst_.back();
+            width_ = std::max(width_, static_cast<int>(cells));
+            rowFirst_.push_back(ends_.size());
+        });
+}
+
+std::string_view ByteBlock::cell(int col, int row) const
+{
+    const std::size_t index = rowFirst_[static_cast<std::size_t>(row)] + static_cast<std::size_t>(col);
+    if (index >= rowFirst_[static_cast<std::size_t>(row) + 1])
+        return {};  // a row shorter than the widest
+    const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
+    return std::string_view(bytes_).substr(begin, ends_[index] - begin);
 }
 
 }  // namespace vt::ui

@@ -4,6 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace vt::ui {
 
 // A block of cells as it travels through the clipboard: tab-separated text,
@@ -20,5 +25,31 @@ QString blockToText(const CellBlock& block);
 // end adds no row), cells split at tabs, quoted cells unquoted. Rows shorter
 // than the longest are filled with empty cells. Empty text is an empty block.
 CellBlock textToBlock(const QString& text);
+
+// The same for the bytes of cells, read and written in one go, for blocks of
+// millions of cells.
+
+// Appends a cell as blockToText writes it.
+void appendClipboardCell(std::string_view cell, std::string& out);
+
+// The block that the bytes of a text stand for, read as textToBlock reads
+// text: its cells packed one after another.
+class ByteBlock {
+public:
+    explicit ByteBlock(std::string_view text);
+
+    int width() const { return width_; }
+    int height() const { return static_cast<int>(rowFirst_.size()) - 1; }
+    bool empty() const { return height() == 0; }
+    // Empty for the cells that fill a row up to the widest one. Valid while
+    // the block lives.
+    std::string_view cell(int col, int row) const;
+
+private:
+    std::string bytes_;                 // the cells' texts, one after another
+    std::vector<std::size_t> ends_;     // where each cell ends in bytes_, row by row
+    std::vector<std::size_t> rowFirst_{0};  // each row's first cell in ends_, then the end
+    int width_ = 0;
+};
 
 }  // namespace vt::ui

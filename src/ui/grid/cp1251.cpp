@@ -1,5 +1,8 @@
 #include "ui/grid/cp1251.h"
 
+#include <array>
+#include <cstdint>
+
 #include "table/cp1251_text.h"
 
 namespace vt::ui {
@@ -15,6 +18,23 @@ char16_t visibleChar(unsigned char byte)
     if (byte == 0x98)
         return u'\uFFFD';  // the one byte the code page leaves undefined
     return cp1251Char(byte);
+}
+
+constexpr std::int16_t kNoByte = -1;
+
+// The byte of every UTF-16 code unit that has one, so that encoding a text is
+// one look-up per character, made from the program's own table of the code
+// page. Surrogates have none: no character beyond the BMP is in the code page.
+const std::array<std::int16_t, 0x10000>& unitBytes()
+{
+    static const std::array<std::int16_t, 0x10000> bytes = [] {
+        std::array<std::int16_t, 0x10000> result;
+        result.fill(kNoByte);
+        for (int byte = 0; byte < 256; ++byte)
+            result[cp1251Char(static_cast<unsigned char>(byte))] = static_cast<std::int16_t>(byte);
+        return result;
+    }();
+    return bytes;
 }
 
 }  // namespace
@@ -37,33 +57,45 @@ QString displayCp1251(std::string_view bytes)
     return text;
 }
 
+bool encodeCp1251Into(QStringView text, std::string& out)
+{
+    const auto& bytes = unitBytes();
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(text.size()));
+    char* to = out.data() + start;
+    for (const QChar c : text) {
+        const std::int16_t byte = bytes[c.unicode()];
+        if (byte == kNoByte) {
+            out.resize(start);
+            return false;
+        }
+        *to++ = static_cast<char>(byte);
+    }
+    return true;
+}
+
 std::optional<std::string> encodeCp1251(const QString& text)
 {
     std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(text.size()));
-    for (const QChar ch : text) {
-        // A surrogate (half of a character beyond U+FFFF) has no byte.
-        const std::optional<unsigned char> byte = ch.isSurrogate() ? std::nullopt : cp1251Byte(ch.unicode());
-        if (!byte)
-            return std::nullopt;
-        bytes.push_back(static_cast<char>(*byte));
-    }
+    if (!encodeCp1251Into(text, bytes))
+        return std::nullopt;
     return bytes;
 }
 
 bool fitsCp1251(const QString& text)
 {
-    return encodeCp1251(text).has_value();
+    return firstCharOutsideCp1251(text).isEmpty();
 }
 
 QString firstCharOutsideCp1251(const QString& text)
 {
+    const auto& bytes = unitBytes();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar ch = text.at(i);
-        if (ch.isHighSurrogate() && i + 1 < text.size())
-            return text.mid(i, 2);
-        if (ch.isSurrogate() || !cp1251Byte(ch.unicode()))
-            return text.mid(i, 1);
+        if (bytes[text.at(i).unicode()] != kNoByte)
+            continue;
+        const qsizetype length =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        return text.mid(i, length);
     }
     return {};
 }

@@ -21,6 +21,9 @@ QString displayCp1251(std::string_view bytes);
 // The bytes of `text`, or nothing when a character of it has no
 // Windows-1251 byte. Such a character is never replaced by '?'.
 std::optional<std::string> encodeCp1251(const QString& text);
+// The same, appended to `out`; false, with `out` as it was, when a character
+// has no Windows-1251 byte.
+bool encodeCp1251Into(QStringView text, std::string& out);
 
 bool fitsCp1251(const QString& text);
 

@@ -11,7 +11,7 @@
 #include <QInputDialog>
 #include <QMenu>
 
-#include "table/cell_change.h"
+#include "table/cell_writes.h"
 #include "table/table_edits.h"
 #include "ui/grid/cell_input.h"
 #include "ui/grid/cell_table_model.h"
@@ -21,6 +21,34 @@
 #include "ui/grid/string_grid.h"
 
 namespace vt::ui {
+
+namespace {
+
+// Why the clipboard's text cannot be pasted; empty when it can. Its cells
+// are checked one by one only when the text holds a character that no cell
+// can, to name it as typing it would.
+QString pasteRefusal(const QString& text, const std::optional<ByteBlock>& block)
+{
+    if (!block) {
+        for (const QStringList& row : textToBlock(text)) {
+            for (const QString& cell : row) {
+                if (QString refusal = cellRefusal(cell); !refusal.isEmpty())
+                    return refusal;
+            }
+        }
+        return {};
+    }
+    for (int row = 0; row < block->height(); ++row) {
+        for (int col = 0; col < block->width(); ++col) {
+            const std::string_view cell = block->cell(col, row);
+            if (cell.find_first_of(";\r\n") != std::string_view::npos)
+                return cellRefusal(decodeCp1251(cell));
+        }
+    }
+    return {};
+}
+
+}  // namespace
 
 GridCommands::GridCommands(StringGrid& grid, QObject* parent) : QObject(parent), grid_(grid)
 {
@@ -76,9 +104,9 @@ void GridCommands::addRowActions(QMenu* menu) const
 QRect GridCommands::selectedViewRange() const
 {
     QRect range;
-    for (const QModelIndex& index : grid_.selectionModel()->selectedIndexes()) {
-        const QRect cell(index.column(), index.row(), 1, 1);
-        range = range.isNull() ? cell : range.united(cell);
+    for (const QItemSelectionRange& part : grid_.selectionModel()->selection()) {
+        const QRect cells(QPoint(part.left(), part.top()), QPoint(part.right(), part.bottom()));
+        range = range.isNull() ? cells : range.united(cells);
     }
     if (range.isNull()) {
         // Nothing at all when a filtered view shows no row.
@@ -113,13 +141,13 @@ QRect GridCommands::tableRange(const QRect& viewRange) const
     return QRect(viewRange.left(), top, viewRange.width(), tableRowOf(viewRange.bottom()) - top + 1);
 }
 
-std::vector<CellChange> GridCommands::fill(const QRect& viewRange, const std::string& text) const
+CellWrites GridCommands::fill(const QRect& viewRange, std::string_view text) const
 {
-    std::vector<CellChange> changes;
+    CellWrites changes;
     for (int viewRow = viewRange.top(); viewRow <= viewRange.bottom(); ++viewRow) {
         const int row = tableRowOf(viewRow);
         for (int col = viewRange.left(); col <= viewRange.right(); ++col)
-            changes.push_back({col, row, {}, text});
+            changes.add(col, row, text);
     }
     return changes;
 }
@@ -131,15 +159,17 @@ void GridCommands::copy()
     if (range.isNull())
         return;
     const CellTable& table = grid_.table();
-    CellBlock block;
+    std::string text;
     for (int viewRow = range.top(); viewRow <= range.bottom(); ++viewRow) {
         const int row = tableRowOf(viewRow);
-        QStringList cells;
-        for (int col = range.left(); col <= range.right(); ++col)
-            cells.append(decodeCp1251(table.Cells(col, row)));
-        block.append(cells);
+        for (int col = range.left(); col <= range.right(); ++col) {
+            if (col > range.left())
+                text.push_back('\t');
+            appendClipboardCell(table.Cells(col, row), text);
+        }
+        text.push_back('\n');
     }
-    QGuiApplication::clipboard()->setText(blockToText(block));
+    QGuiApplication::clipboard()->setText(decodeCp1251(text));
 }
 
 void GridCommands::cut()
@@ -161,19 +191,20 @@ void GridCommands::clear()
 void GridCommands::paste()
 {
     grid_.closeEditorAndStore();
-    const CellBlock block = textToBlock(QGuiApplication::clipboard()->text());
-    if (block.isEmpty())
-        return;
-    // The whole block is refused when any of its cells could not be kept.
-    for (const QStringList& row : block) {
-        for (const QString& cell : row) {
-            const QString refusal = cellRefusal(cell);
-            if (!refusal.isEmpty()) {
-                emit refused(QStringLiteral("Вставка отменена. ") + refusal);
-                return;
-            }
-        }
+    const QString text = QGuiApplication::clipboard()->text();
+    std::optional<ByteBlock> block;
+    {
+        std::string bytes;
+        if (encodeCp1251Into(text, bytes))
+            block.emplace(bytes);
     }
+    // The whole block is refused when any of its cells could not be kept.
+    if (const QString refusal = pasteRefusal(text, block); !refusal.isEmpty()) {
+        emit refused(QStringLiteral("Вставка отменена. ") + refusal);
+        return;
+    }
+    if (!block || block->empty())
+        return;
 
     // Rows count in the rows shown: a filtered view pastes into the rows it
     // shows, one after the other.
@@ -182,18 +213,19 @@ void GridCommands::paste()
     if (!current.isValid())
         return;
     const QPoint origin(current.column(), current.row());
-    std::vector<CellChange> changes;
+    CellWrites changes;
     QRect target;
-    if (block.size() == 1 && block.front().size() == 1 && selection.width() * selection.height() > 1) {
+    if (block->height() == 1 && block->width() == 1
+        && static_cast<long long>(selection.width()) * selection.height() > 1) {
         // One value over a larger selection fills it, as spreadsheets do.
         target = selection;
-        changes = fill(target, *encodeCp1251(block.front().front()));
+        changes = fill(target, block->cell(0, 0));
     } else {
-        target = QRect(origin, QSize(static_cast<int>(block.front().size()), static_cast<int>(block.size())));
-        for (int r = 0; r < block.size(); ++r) {
+        target = QRect(origin, QSize(block->width(), block->height()));
+        for (int r = 0; r < block->height(); ++r) {
             const int row = tableRowOf(origin.y() + r);
-            for (int c = 0; c < block[r].size(); ++c)
-                changes.push_back({origin.x() + c, row, {}, *encodeCp1251(block[r][c])});
+            for (int c = 0; c < block->width(); ++c)
+                changes.add(origin.x() + c, row, block->cell(c, r));
         }
     }
     const QRect tableTarget = tableRange(target);
@@ -207,10 +239,10 @@ void GridCommands::paste()
     if (shape.fixedRows > 0) {
         for (int col = table.ColCount(); col < shape.colCount; ++col) {
             if (table.Cells(col, 0).empty())
-                changes.push_back({col, 0, {}, std::to_string(col)});
+                changes.add(col, 0, std::to_string(col));
         }
     }
-    grid_.edits().changeCells(std::move(changes), shape, "вставка");
+    grid_.edits().changeCells(changes, shape, "вставка");
     grid_.selectRange(tableTarget);
 }
 
@@ -261,7 +293,7 @@ void GridCommands::goToRow()
                                          QStringLiteral("Номер строки (%1–%2):").arg(first).arg(last),
                                          grid_.currentCell().y(), first, last, 1, &ok);
     if (ok)
-        grid_.goToCell(grid_.currentCell().x(), row);
+        grid_.revealCell(grid_.currentCell().x(), row);
 }
 
 void GridCommands::showContextMenu(const QPoint& at)

@@ -4,9 +4,10 @@
 #include <QRect>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "table/cell_change.h"
+#include "table/cell_writes.h"
 
 class QAction;
 class QMenu;
@@ -74,7 +75,7 @@ private:
     QRect tableRange(const QRect& viewRange) const;
     // Every cell of the range (grid rows) set to the same text: a clear, or
     // one value pasted over a larger selection.
-    std::vector<CellChange> fill(const QRect& viewRange, const std::string& text) const;
+    CellWrites fill(const QRect& viewRange, std::string_view text) const;
 
     StringGrid& grid_;
 };

@@ -183,6 +183,14 @@ void StringGrid::goToCell(int col, int row)
                  std::clamp(row, table_.FixedRows(), table_.RowCount() - 1), true);
 }
 
+void StringGrid::revealCell(int col, int row)
+{
+    const int within = std::clamp(row, table_.FixedRows(), table_.RowCount() - 1);
+    if (model_->filtered() && within >= table_.FixedRows() && !model_->indexOfCell(0, within).isValid())
+        emit rowFilteredOut(within);
+    goToCell(col, row);
+}
+
 void StringGrid::selectRange(const QRect& range)
 {
     goToCell(range.left(), range.top());

@@ -45,6 +45,10 @@ public:
     // on it alone, and scrolls it into view. Cells outside the data rows and
     // columns are brought within them.
     void goToCell(int col, int row);
+    // Goes to the cell as goToCell does; a row the filter hides is first
+    // asked to be shown (rowFilteredOut), as a command aimed at one cell
+    // (go to a row, a difference, a match) means to show it.
+    void revealCell(int col, int row);
     // Selects the cells of `range` (table columns and rows), with its top-left
     // cell current.
     void selectRange(const QRect& range);
@@ -64,6 +68,8 @@ public:
 signals:
     // Typed or pasted text that no cell can hold was refused, and why.
     void inputRefused(const QString& message);
+    // revealCell aims at table row `row`, which the filter hides.
+    void rowFilteredOut(int row);
 
 protected:
     // Ctrl+arrows go to the first or last row or column; with Shift they

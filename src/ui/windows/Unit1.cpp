@@ -30,6 +30,7 @@
 #include "ui/windows/recovery_question.h"
 #include "ui/windows/open_dialog.h"
 #include "ui/windows/save_prompt.h"
+#include "ui/windows/long_work.h"
 #include "ui/windows/status_strip.h"
 #include "ui/windows/str_to_int.h"
 #include "ui/grid/string_grid.h"
@@ -99,6 +100,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
     FormCreate();
 
     edits_.setListener([this] { refreshState(); });
+    edits_.setDropListener(
+        [this] { StatusBar1->showMessage(QStringLiteral("Самые старые правки больше нельзя отменить"), kRefusalShownMs); });
     connect(StringGrid1, &StringGrid::inputRefused, this, &TForm1::inputRefused);
     connect(StringGrid1->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &TForm1::refreshCellPosition);
@@ -112,7 +115,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
 TForm1::~TForm1()
 {
     // The comparison marks cells through the grid's model, which observes
-    // the table; they go before the table does.
+    // the table; they go before the table does. Its panel goes first: hidden
+    // as the window closes, it would resize the client area of a window
+    // already half gone.
+    delete compareCommands->panel();
     delete compareCommands;
     delete StringGrid1;
 }
@@ -310,6 +316,8 @@ void TForm1::createViewMenu()
     ViewMenu->addAction(FilterBar1->toggleAction());
     ViewMenu->addSeparator();
     connect(FilterBar1, &FilterBar::shownChanged, this, &TForm1::refreshState);
+    connect(FilterBar1, &FilterBar::message, this,
+            [this](const QString& text) { StatusBar1->showMessage(text, kRefusalShownMs); });
     // The bar takes its room above the grid.
     connect(FilterBar1, &FilterBar::shownOrHidden, this, &TForm1::FormResize);
     FreezeAction = ViewMenu->addAction(QStringLiteral("Закрепить столбцы до текущего"), this, &TForm1::FreezeClick);
@@ -612,7 +620,7 @@ void TForm1::goToMatch(int item, int row, int col)
 
 void TForm1::showMatchCell(int col, int row)
 {
-    StringGrid1->goToCell(col, row);
+    StringGrid1->revealCell(col, row);
     StringGrid1->setFocus();
     raise();
     activateWindow();
@@ -675,6 +683,11 @@ void TForm1::tableSaved()
     // The saved table is the new unchanged one: every mark goes.
     StringGrid1->viewport()->update();
     compareCommands->tableSaved();
+}
+
+bool TForm1::runLong(const std::string& what, std::function<void()> work)
+{
+    return runAside(this, QString::fromStdString(what), std::move(work));
 }
 
 bool TForm1::confirmOverwrite(const std::string& fileName)

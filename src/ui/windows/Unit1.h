@@ -93,6 +93,9 @@ public:
     void checkTypeItem(int item) override;
     bool backupFlag() const override;
     bool confirmOverwrite(const std::string& fileName) override;
+    // Runs the work on a thread of its own; past half a second a progress
+    // box names it, with «Остановить».
+    bool runLong(const std::string& what, std::function<void()> work) override;
     vt::RecoveryChoice chooseRecoveredTable(const vt::RecoveryQuestion& question) override;
     void tableLoaded(bool reload) override;
     void tableSaved() override;

@@ -1,0 +1,326 @@
+// The commands that change many cells at once, on a shown grid over a table
+// of 200,000 rows and 60 columns (about 76 MB), run through the code the
+// window runs: the grid's commands and the clipboard, the find bar's replace
+// all, the table's edits and their undo history, the grid's model and view.
+// Each run starts from the loaded table, so that every one changes the same
+// cells. Closing lines print the figures in seconds, and the peak memory of
+// a replace all of 4 million cells over the table's size.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QWidget>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "table/cell_table.h"
+#include "table/table_reader.h"
+#include "time_recorder.h"
+#include "ui/find/grid_search.h"
+#include "ui/grid/grid_commands.h"
+#include "ui/grid/string_grid.h"
+
+namespace {
+
+constexpr int kLines = 200'000;
+constexpr int kFields = 60;
+
+// Every third field begins with "q" (4 million of them); no other holds a "q".
+const std::string& tableText()
+{
+    static const std::string text = [] {
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> length(1, 9);
+        std::uniform_int_distribution<int> letter(0, 34);
+        const char alphabet[] = "abcdefghijklmnoprstuvwxyz0123456789\xc0\xc1\xc2\xe0\xe1\xe2";
+        std::string bytes;
+        bytes.reserve(std::size_t{kLines} * kFields * 7);
+        for (int line = 0; line < kLines; ++line) {
+            for (int field = 0; field < kFields; ++field) {
+                if (field % 3 == 0)
+                    bytes.push_back('q');
+                for (int i = length(random); i > 0; --i)
+                    bytes.push_back(alphabet[letter(random)]);
+                bytes.push_back(';');
+            }
+            bytes.append("\r\n");
+        }
+        return bytes;
+    }();
+    return text;
+}
+
+// 100,000 rows of 10 cells, as a spreadsheet puts them on the clipboard.
+const QString& pastedRows()
+{
+    static const QString text = [] {
+        std::string bytes;
+        for (int row = 0; row < 100'000; ++row) {
+            for (int col = 0; col < 10; ++col) {
+                bytes += "cell" + std::to_string(row % 997) + "x" + std::to_string(col);
+                bytes.push_back(col == 9 ? '\n' : '\t');
+            }
+        }
+        return QString::fromLatin1(bytes);
+    }();
+    return text;
+}
+
+// Resident memory now and at its peak since the last reset, in bytes.
+std::size_t statusBytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string key = std::string(field) + ":";
+    while (std::getline(status, line)) {
+        if (line.rfind(key, 0) == 0)
+            return std::stoull(line.substr(key.size())) * 1024;
+    }
+    return 0;
+}
+
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// A shown grid of the main window's size over its own table, with the
+// commands of its context menu.
+struct Screen {
+    Screen()
+    {
+        grid = new vt::ui::StringGrid(edits, &window);
+        commands = new vt::ui::GridCommands(*grid, grid);
+        grid->setGeometry(8, 32, 1260, 700);
+        window.resize(1280, 760);
+        window.show();
+        grid->setFocus();
+    }
+    void load()
+    {
+        vt::LoadTableCR(table, tableText());
+        edits.loaded();
+        paint();
+    }
+    // Paints what changed now, as the event loop would after the command.
+    void paint()
+    {
+        QCoreApplication::processEvents();
+        grid->viewport()->repaint();
+    }
+
+    vt::CellTable table;
+    vt::TableEdits edits{table};
+    QWidget window;
+    vt::ui::StringGrid* grid = nullptr;
+    vt::ui::GridCommands* commands = nullptr;
+};
+
+Screen& screen()
+{
+    static Screen* shown = new Screen;
+    return *shown;
+}
+
+const QRect kCopied(0, 1, 19, 100'000);  // 1.9 million cells, about 17 MB
+
+void BM_Paste100kRows(benchmark::State& state)
+{
+    Screen& s = screen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.load();
+        QGuiApplication::clipboard()->setText(pastedRows());
+        s.grid->goToCell(0, 1);
+        state.ResumeTiming();
+        s.commands->paste();
+        s.paint();
+    }
+}
+
+void BM_Copy17MB(benchmark::State& state)
+{
+    Screen& s = screen();
+    s.load();
+    for (auto _ : state) {
+        s.grid->selectRange(kCopied);
+        s.commands->copy();
+    }
+}
+
+void pasteCopiedAt100001(Screen& s)
+{
+    s.load();
+    s.grid->selectRange(kCopied);
+    s.commands->copy();
+    s.grid->goToCell(20, 100'001);
+}
+
+void BM_Paste2MCells(benchmark::State& state)
+{
+    Screen& s = screen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        pasteCopiedAt100001(s);
+        state.ResumeTiming();
+        s.commands->paste();
+        s.paint();
+    }
+}
+
+void BM_UndoPaste2MCells(benchmark::State& state)
+{
+    Screen& s = screen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        pasteCopiedAt100001(s);
+        s.commands->paste();
+        s.paint();
+        state.ResumeTiming();
+        s.edits.undo();
+        s.paint();
+    }
+}
+
+void BM_RedoPaste2MCells(benchmark::State& state)
+{
+    Screen& s = screen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        pasteCopiedAt100001(s);
+        s.commands->paste();
+        s.edits.undo();
+        s.paint();
+        state.ResumeTiming();
+        s.edits.redo();
+        s.paint();
+    }
+}
+
+const vt::ui::SearchQuery kQ{QStringLiteral("q"), {}};
+
+double replaceAllPeak = 0;
+
+void BM_ReplaceAll4MCells(benchmark::State& state)
+{
+    Screen& s = screen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.load();
+        malloc_trim(0);  // what earlier runs freed is not counted as in use
+        const std::size_t before = statusBytes("VmRSS");
+        resetPeak();
+        state.ResumeTiming();
+        const vt::ui::SearchOutcome outcome = vt::ui::replaceAllInGrid(*s.grid, kQ, QStringLiteral("QQ"));
+        s.paint();
+        state.PauseTiming();
+        const std::size_t peak = statusBytes("VmHWM");
+        replaceAllPeak = static_cast<double>(peak - before) / static_cast<double>(tableText().size());
+        if (outcome.message != QStringLiteral("Заменено ячеек: 4000000."))
+            state.SkipWithError(qPrintable(outcome.message));
+        state.ResumeTiming();
+    }
+}
+
+void BM_UndoReplaceAll4MCells(benchmark::State& state)
+{
+    Screen& s = screen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.load();
+        vt::ui::replaceAllInGrid(*s.grid, kQ, QStringLiteral("QQ"));
+        s.paint();
+        state.ResumeTiming();
+        s.edits.undo();
+        s.paint();
+    }
+}
+
+// 200,000 cells: one column in three of 10,000 rows.
+void BM_ReplaceAll200kCells(benchmark::State& state)
+{
+    Screen& s = screen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.load();
+        s.table.SetRowCount(10'001);
+        s.paint();
+        state.ResumeTiming();
+        vt::ui::replaceAllInGrid(*s.grid, kQ, QStringLiteral("QQ"));
+        s.paint();
+    }
+}
+
+void BM_ClearAndCut100kRows(benchmark::State& state)
+{
+    Screen& s = screen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.load();
+        s.grid->selectRange(kCopied);
+        state.ResumeTiming();
+        s.commands->cut();
+        s.paint();
+    }
+}
+
+void BM_DeleteAndRestore100kRows(benchmark::State& state)
+{
+    Screen& s = screen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.load();
+        s.grid->selectRange(kCopied);
+        state.ResumeTiming();
+        s.commands->deleteRows();
+        s.paint();
+        s.edits.undo();
+        s.paint();
+        s.edits.redo();
+        s.paint();
+    }
+}
+
+#define EDIT_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)
+
+EDIT_BENCHMARK(BM_Paste100kRows);
+EDIT_BENCHMARK(BM_Copy17MB);
+EDIT_BENCHMARK(BM_Paste2MCells);
+EDIT_BENCHMARK(BM_UndoPaste2MCells);
+EDIT_BENCHMARK(BM_RedoPaste2MCells);
+EDIT_BENCHMARK(BM_ReplaceAll4MCells);
+EDIT_BENCHMARK(BM_UndoReplaceAll4MCells);
+EDIT_BENCHMARK(BM_ReplaceAll200kCells);
+EDIT_BENCHMARK(BM_ClearAndCut100kRows);
+EDIT_BENCHMARK(BM_DeleteAndRestore100kRows);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    tableText();
+    benchmark::Initialize(&argc, argv);
+    vt::bench::TimeRecorder recorder;
+    benchmark::RunSpecifiedBenchmarks(&recorder);
+    const auto figure = [&](const char* name, const char* benchmark) {
+        if (recorder.byBenchmark.count(benchmark) != 0)
+            std::printf("%s %.3f\n", name, recorder.byBenchmark[benchmark]);
+    };
+    figure("paste_100k_rows_s", "BM_Paste100kRows");
+    figure("paste_2m_cells_s", "BM_Paste2MCells");
+    figure("replace_all_4m_cells_s", "BM_ReplaceAll4MCells");
+    figure("copy_17mb_s", "BM_Copy17MB");
+    figure("undo_paste_2m_cells_s", "BM_UndoPaste2MCells");
+    if (recorder.byBenchmark.count("BM_ReplaceAll4MCells") != 0)
+        std::printf("replace_all_4m_peak_vs_table %.2f\n", replaceAllPeak);
+    benchmark::Shutdown();
+    return 0;
+}
