@@ -2,8 +2,10 @@
 # Installs what the build and the tests need, builds, and runs every test.
 #   ./test.sh          build and ctest: unit, window and end-to-end tests
 #   ./test.sh --full   the same, then every test again under AddressSanitizer
-#                      and UndefinedBehaviorSanitizer, and a bounded run of the
-#                      fuzzers over the readers and the cell store
+#                      and UndefinedBehaviorSanitizer, a bounded run of the
+#                      fuzzers over the readers and the cell store, and the
+#                      core and the command-line tool built for Windows with
+#                      their tests run under Wine
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -30,4 +32,5 @@ ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)"
 if [ "$full" = 1 ]; then
     ./scripts/sanitize.sh
     ./scripts/fuzz.sh
+    ./scripts/windows.sh
 fi

@@ -16,8 +16,10 @@ std::string systemReason(int error)
         return "файловая система доступна только для чтения";
     case ENOSPC:
         return "на диске нет места";
+#ifdef EDQUOT
     case EDQUOT:
         return "превышена дисковая квота";
+#endif
     case EFBIG:
         return "файл больше допустимого размера";
     case ENOENT:
@@ -44,10 +46,12 @@ std::string systemReason(int error)
     case ENXIO:
     case ENODEV:
         return "устройство недоступно";
+#ifndef _WIN32
     case ESTALE:
+    case EHOSTDOWN:
+#endif
     case ENOTCONN:
     case ETIMEDOUT:
-    case EHOSTDOWN:
     case EHOSTUNREACH:
     case ENETDOWN:
     case ENETUNREACH:

@@ -1,68 +1,55 @@
 #include "table/file_buffer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <new>
 
 #include "table/errors.h"
 #include "table/file_io.h"
+#include "table/native_file.h"
 
 namespace vt {
 
 namespace {
 
-[[noreturn]] void failRead(const std::string& path, int error)
+[[noreturn]] void failRead(const std::string& path, native::ErrorCode error)
 {
-    throw Error("Не удалось прочитать файл «" + path + "»: " + systemReason(error));
+    throw Error("Не удалось прочитать файл «" + path + "»: " + native::reason(error));
 }
 
-class ScopedFd {
-public:
-    explicit ScopedFd(int fd) : fd_(fd) {}
-    ~ScopedFd()
-    {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    ScopedFd(const ScopedFd&) = delete;
-    ScopedFd& operator=(const ScopedFd&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
+[[noreturn]] void failRead(const std::string& path, const std::string& reason)
+{
+    throw Error("Не удалось прочитать файл «" + path + "»: " + reason);
+}
 
 }  // namespace
 
 std::optional<std::string_view> FileBuffer::read(const std::string& path, std::size_t maxBytes)
 {
-    // O_NONBLOCK keeps a FIFO under that name from hanging the open.
-    ScopedFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (fd.get() < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
+    native::ErrorCode error = 0;
+    native::File file = native::File::open(path, native::File::Access::Read, error);
+    if (!file.valid()) {
+        if (native::isMissing(error)) {
             requireFolderOf(path, "Не удалось прочитать файл");
             return std::nullopt;
         }
-        failRead(path, errno);
+        failRead(path, error);
     }
-    struct stat st {};
-    if (::fstat(fd.get(), &st) != 0)
-        failRead(path, errno);
-    if (!S_ISREG(st.st_mode))
-        failRead(path, S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-    if (static_cast<std::uint64_t>(st.st_size) > maxBytes)
-        refuseTooLarge(path, static_cast<std::uint64_t>(st.st_size), maxBytes);
-    const auto size = static_cast<std::size_t>(st.st_size);
+    native::Status st;
+    if (!file.status(st))
+        failRead(path, native::lastError());
+    if (st.kind == native::Kind::Folder)
+        failRead(path, "на месте файла находится папка");
+    if (st.kind != native::Kind::Regular)
+        failRead(path, "на месте файла находится не обычный файл");
+    if (static_cast<std::uint64_t>(st.size) > maxBytes)
+        refuseTooLarge(path, static_cast<std::uint64_t>(st.size), maxBytes);
+    const auto size = static_cast<std::size_t>(st.size);
     if (size > capacity_) {
         data_.reset();  // the old memory goes before the new is taken
         capacity_ = 0;
         try {
             data_.reset(new char[size]);
         } catch (const std::bad_alloc&) {
-            failRead(path, ENOMEM);
+            failRead(path, native::outOfMemory());
         }
         capacity_ = size;
     }
@@ -70,14 +57,11 @@ std::optional<std::string_view> FileBuffer::read(const std::string& path, std::s
     // as it was, one that shrinks as far as it goes.
     std::size_t filled = 0;
     while (filled < size) {
-        const ssize_t n = ::read(fd.get(), data_.get() + filled, size - filled);
+        const std::int64_t n = file.readSome(data_.get() + filled, size - filled);
         if (n == 0)
             break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            failRead(path, errno);
-        }
+        if (n < 0)
+            failRead(path, native::lastError());
         filled += static_cast<std::size_t>(n);
     }
     return std::string_view(data_.get(), filled);

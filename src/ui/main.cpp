@@ -17,9 +17,11 @@
 
 int main(int argc, char* argv[])
 {
+#ifdef SIGXFSZ
     // A file size limit makes a save fail with an error the user sees,
     // instead of ending the program and its unsaved edits.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(vt::ui::applicationTitle());

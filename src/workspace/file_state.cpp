@@ -1,14 +1,10 @@
 #include "workspace/file_state.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <algorithm>
 #include <array>
-#include <cerrno>
-#include <ctime>
 
 #include "table/content_hash.h"
+#include "table/native_file.h"
 
 namespace vt {
 
@@ -18,22 +14,9 @@ namespace {
 // clock tick of file times, and the two seconds of FAT folders.
 constexpr std::int64_t kSettleNs = 3'000'000'000;
 
-std::int64_t nanoseconds(const timespec& t)
+FileStamp stampFrom(const native::Status& st)
 {
-    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
-}
-
-std::int64_t nowNs()
-{
-    timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return nanoseconds(now);
-}
-
-FileStamp stampFrom(const struct stat& st)
-{
-    return {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-            static_cast<std::int64_t>(st.st_size), nanoseconds(st.st_mtim), nanoseconds(st.st_ctim)};
+    return {st.identity.volume, st.identity.index, st.size, st.modifiedNs, st.changedNs};
 }
 
 bool settledAt(const FileStamp& stamp, std::int64_t takenNs)
@@ -45,26 +28,22 @@ bool settledAt(const FileStamp& stamp, std::int64_t takenNs)
 // it cannot be read.
 std::optional<std::uint64_t> hashOfFile(const std::string& path)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0)
+    native::ErrorCode error = 0;
+    native::File file = native::File::open(path, native::File::Access::Read, error);
+    native::Status st;
+    if (!file.valid() || !file.status(st) || st.kind != native::Kind::Regular)
         return std::nullopt;
     ContentHash hash;
     std::array<char, 1 << 16> buffer;
     bool ok = true;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-        ok = false;
-    while (ok) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-        if (n == 0)
+    for (;;) {
+        const std::int64_t n = file.readSome(buffer.data(), buffer.size());
+        if (n <= 0) {
+            ok = n == 0;
             break;
-        if (n < 0) {
-            ok = errno == EINTR;
-            continue;
         }
         hash.update({buffer.data(), static_cast<std::size_t>(n)});
     }
-    ::close(fd);
     if (!ok)
         return std::nullopt;
     return hash.digest();
@@ -74,10 +53,11 @@ std::optional<std::uint64_t> hashOfFile(const std::string& path)
 
 std::optional<FileStamp> stampOf(const std::string& path)
 {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    native::ErrorCode error = 0;
+    const std::optional<native::Status> st = native::statusOf(path, error);
+    if (!st || st->kind != native::Kind::Regular)
         return std::nullopt;
-    return stampFrom(st);
+    return stampFrom(*st);
 }
 
 FileState stateOfRead(const std::optional<FileStamp>& before, const std::optional<std::string>& bytes)
@@ -90,14 +70,14 @@ FileState stateOfRead(const std::optional<FileStamp>& before, const std::optiona
     // taken for a changed one.
     state.stamp = before.value_or(FileStamp{});
     state.hash = ContentHash::of(*bytes);
-    state.settled = before && settledAt(*before, nowNs());
+    state.settled = before && settledAt(*before, native::nowNs());
     return state;
 }
 
 FileState stateOf(const std::string& path)
 {
     FileState state;
-    const std::int64_t taken = nowNs();
+    const std::int64_t taken = native::nowNs();
     state.stamp = stampOf(path);
     if (!state.stamp)
         return state;

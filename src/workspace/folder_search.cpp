@@ -1,7 +1,5 @@
 #include "workspace/folder_search.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <new>
@@ -11,6 +9,7 @@
 #include "table/errors.h"
 #include "table/file_buffer.h"
 #include "table/file_text.h"
+#include "table/native_file.h"
 #include "table/table_text_search.h"
 
 namespace vt {
@@ -19,8 +18,9 @@ namespace {
 
 std::uint64_t fileSize(const std::string& path)
 {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    native::ErrorCode error = 0;
+    const std::optional<native::Status> st = native::statusOf(path, error);
+    return st && st->kind == native::Kind::Regular ? static_cast<std::uint64_t>(st->size) : 0;
 }
 
 // The list of matches, in the order they are added, up to the cap.

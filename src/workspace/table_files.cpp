@@ -1,13 +1,10 @@
 #include "workspace/table_files.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include "table/errors.h"
+#include "table/native_file.h"
 #include "workspace/type_catalogue.h"
 
 namespace vt {
@@ -21,8 +18,7 @@ char lowerAscii(char c)
 
 bool exists(const std::string& path)
 {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
+    return native::entryExists(path);
 }
 
 // The names in `folder` equal to `fileName` ignoring case, sorted; none when
@@ -30,13 +26,12 @@ bool exists(const std::string& path)
 std::vector<std::string> namesIgnoringCase(const std::string& folder, std::string_view fileName)
 {
     std::vector<std::string> found;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(folder.empty() ? "." : folder.c_str()),
-                                                    ::closedir);
-    if (!dir)
+    const std::optional<std::vector<std::string>> names = native::namesIn(folder.empty() ? "." : folder);
+    if (!names)
         return found;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        if (equalIgnoringCase(entry->d_name, fileName))
-            found.emplace_back(entry->d_name);
+    for (const std::string& name : *names) {
+        if (equalIgnoringCase(name, fileName))
+            found.push_back(name);
     }
     std::sort(found.begin(), found.end());
     return found;
@@ -69,8 +64,16 @@ std::string tableFilePath(const std::string& folder, std::string_view name)
 {
     const std::string fileName = std::string(name) + std::string(kTableExtension);
     const std::string exact = folder + fileName;
-    if (exists(exact))
+    if (exists(exact)) {
+        // Where the file system ignores case (Windows), the exact name finds
+        // a file of any spelling; the spelling the folder keeps is its name.
+        if (!native::caseSensitiveNames()) {
+            const std::vector<std::string> kept = namesIgnoringCase(folder, fileName);
+            if (kept.size() == 1)
+                return folder + kept.front();
+        }
         return exact;
+    }
     const std::vector<std::string> found = namesIgnoringCase(folder, fileName);
     if (found.size() == 1)
         return folder + found.front();

@@ -3,8 +3,6 @@
 #include <exception>
 #include <memory>
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -13,6 +11,7 @@
 #include "table/errors.h"
 #include "table/file_io.h"
 #include "table/file_text.h"
+#include "table/native_file.h"
 #include "table/table_reader.h"
 #include "table/table_writer.h"
 #include "workspace/table_files.h"
@@ -22,11 +21,7 @@ namespace vt {
 
 namespace {
 
-std::string fileNameOf(const std::string& path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+using native::fileNameOf;
 
 std::string quoted(const std::string& text)
 {
@@ -41,15 +36,15 @@ std::string quoted(const std::string& text)
 
 bool sameFile(const std::string& a, const std::string& b)
 {
-    struct stat sa {}, sb {};
-    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
+    native::ErrorCode error = 0;
+    const std::optional<native::Status> sa = native::statusOf(a, error);
+    const std::optional<native::Status> sb = native::statusOf(b, error);
+    return sa && sb && sa->identity == sb->identity;
 }
 
 bool exists(const std::string& path)
 {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
+    return native::entryExists(path);
 }
 
 }  // namespace

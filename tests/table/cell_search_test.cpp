@@ -1,8 +1,12 @@
 #include "table/cell_search.h"
 
+// The case table is checked against glibc's converter and case mapping,
+// which MinGW does not have; the table is the same data on every system.
+#ifndef _WIN32
 #include <iconv.h>
 #include <locale.h>
 #include <wctype.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -21,6 +25,7 @@
 namespace vt {
 namespace {
 
+#ifndef _WIN32
 // The character of a Windows-1251 byte as the system's converter knows it;
 // none for the one byte the code page leaves undefined.
 std::optional<wchar_t> decodeCp1251Byte(unsigned char byte)
@@ -71,6 +76,7 @@ TEST(Cp1251Case, FoldsEveryUpperCaseLetterOfTheCodePageAndNothingElse)
     EXPECT_EQ(letterPairs, 26 + 32 + 15);  // ASCII, А-Я, Ё and the other Cyrillic letters
     freelocale(unicode);
 }
+#endif
 
 struct MatchCase {
     const char* name;

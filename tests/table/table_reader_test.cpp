@@ -1,9 +1,8 @@
 #include "table/table_reader.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
+#ifndef _WIN32
 #include <sys/stat.h>
-#include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -17,7 +16,10 @@
 #include <vector>
 
 #include "failing_allocation.h"
+#include "table/native_file.h"
+#ifndef _WIN32
 #include "forked_child.h"
+#endif
 #include "reference_table.h"
 #include "table/cell_table.h"
 #include "table/errors.h"
@@ -200,13 +202,14 @@ TEST(ReadTableFile, AnUnreadableFileLeavesTheTableAsItWasAndIsReported)
 {
     test::TempDir dir;
     const std::string folderInTheWay = dir.file("TShips.txt");
-    std::filesystem::create_directory(folderInTheWay);
+    std::filesystem::create_directory(test::fsPath(folderInTheWay));
 
     const std::string locked = dir.file("TLaser.txt");
     test::writeBytes(locked, "a;\r\n");
-    const int holder = ::open(locked.c_str(), O_RDONLY | O_CLOEXEC);
-    ASSERT_GE(holder, 0);
-    ASSERT_EQ(::flock(holder, LOCK_EX), 0);  // as another editor writing it would
+    native::ErrorCode error = 0;
+    native::File holder = native::File::open(locked, native::File::Access::ReadWrite, error);
+    ASSERT_TRUE(holder.valid());
+    ASSERT_TRUE(holder.lock(true, error));  // as another editor writing it would
 
     for (const std::string& path : {folderInTheWay, locked}) {
         for (auto load : {&ReadTableCR, &ReadTableLF}) {
@@ -222,9 +225,9 @@ TEST(ReadTableFile, AnUnreadableFileLeavesTheTableAsItWasAndIsReported)
             EXPECT_EQ(stateOf(table), before) << path;
         }
     }
-    ::close(holder);
 }
 
+#ifndef _WIN32
 TEST(ReadTableFile, AFileWithoutReadPermissionLeavesTheTableAsItWas)
 {
     test::TempDir dir;
@@ -249,6 +252,7 @@ TEST(ReadTableFile, AFileWithoutReadPermissionLeavesTheTableAsItWas)
     ::chmod(dir.path().c_str(), 0700);
     EXPECT_NE(outcome.find(file), std::string::npos) << outcome;
 }
+#endif
 
 TEST(ReadTableFile, RunningOutOfMemoryLeavesTheTableAsItWas)
 {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -13,23 +12,44 @@
 
 namespace vt::test {
 
+// A path for the standard library from the program's UTF-8 path; a plain
+// std::string would be read in the ANSI code page on Windows.
+inline std::filesystem::path fsPath(std::string_view utf8)
+{
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+inline std::string utf8Of(const std::filesystem::path& path)
+{
+    const std::u8string text = path.generic_u8string();
+    return std::string(text.begin(), text.end());
+}
+
 // A fresh folder under the system's temporary folder, removed with everything
 // in it when the test ends. path() ends with '/'.
 class TempDir {
 public:
     TempDir()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vt-test-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern + "/";
+        std::random_device random;
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            std::string name = "vt-test-";
+            for (int i = 0; i < 6; ++i)
+                name.push_back("0123456789abcdefghijklmnopqrstuvwxyz"[random() % 36]);
+            const std::filesystem::path dir = base / name;
+            if (std::filesystem::create_directory(dir))
+                path_ = utf8Of(dir) + "/";
+        }
+        if (path_.empty())
+            throw std::runtime_error("cannot make a temporary folder");
     }
     ~TempDir()
     {
         std::error_code ignored;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+        std::filesystem::permissions(fsPath(path_), std::filesystem::perms::owner_all,
                                      std::filesystem::perm_options::add, ignored);
-        std::filesystem::remove_all(path_, ignored);
+        std::filesystem::remove_all(fsPath(path_), ignored);
     }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
@@ -43,7 +63,7 @@ private:
 
 inline void writeBytes(const std::string& path, std::string_view bytes)
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::ofstream out(fsPath(path), std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (!out)
         throw std::runtime_error("cannot write " + path);
@@ -51,18 +71,28 @@ inline void writeBytes(const std::string& path, std::string_view bytes)
 
 inline std::string readBytes(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fsPath(path), std::ios::binary);
     if (!in)
         throw std::runtime_error("cannot read " + path);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Whether names in `dir` that differ only in letter case are two files: not
+// on Windows, where tests that need two such files cannot run.
+inline bool caseSensitiveFolder(const std::string& dir)
+{
+    writeBytes(dir + "case-probe", "");
+    const bool sensitive = !std::filesystem::exists(fsPath(dir + "CASE-PROBE"));
+    std::filesystem::remove(fsPath(dir + "case-probe"));
+    return sensitive;
 }
 
 // The names in a folder, to see that a save left nothing behind.
 inline std::set<std::string> namesIn(const std::string& dir)
 {
     std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir))
-        names.insert(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(fsPath(dir)))
+        names.insert(utf8Of(entry.path().filename()));
     return names;
 }
 

@@ -115,6 +115,8 @@ void AppBoxesTest::titleRule_data()
     QTest::newRow("cyrillic letters") << "/x/РЕДАКТОР.bin" << "Редактор";
     QTest::newRow("no folder") << "Tool.sh" << "Tool";
     QTest::newRow("name starting with a dot") << "/x/.hidden" << "";
+    QTest::newRow("Windows path") << "C:\\Games\\Мои типы\\Vantor-Types.exe" << "Vantor-types";
+    QTest::newRow("both separators") << "C:/Games\\tools/Types.Editor.exe" << "Types";
 }
 
 void AppBoxesTest::titleRule()

@@ -1,3 +1,4 @@
+#include <QStringDecoder>
 #include <QTest>
 
 #include "ui/grid/cp1251.h"
@@ -12,6 +13,7 @@ private slots:
     void cyrillicAndEuroHaveTheirBytes();
     void charactersWithoutAByteAreRefused();
     void controlBytesAreDrawnVisibly();
+    void ownTableAgreesWithTheSystemCodec();
 };
 
 void Cp1251Test::everyByteComesBackUnchanged()
@@ -50,6 +52,22 @@ void Cp1251Test::controlBytesAreDrawnVisibly()
     QCOMPARE(displayCp1251("\x98"), QString(QChar(0xFFFD)));
     // Editing keeps the real bytes.
     QCOMPARE(decodeCp1251("\r\n"), QStringLiteral("\r\n"));
+}
+
+void Cp1251Test::ownTableAgreesWithTheSystemCodec()
+{
+    // The program carries its own table, as Qt for Windows has no codec for
+    // the code page; where Qt has one, the two must agree on every defined byte.
+    QStringDecoder codec("windows-1251", QStringConverter::Flag::Stateless);
+    if (!codec.isValid())
+        QSKIP("this Qt has no windows-1251 codec to compare with");
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte == 0x98)
+            continue;
+        const char c = static_cast<char>(byte);
+        const QString expected = codec.decode(QByteArrayView(&c, 1));
+        QVERIFY2(decodeCp1251(std::string(1, c)) == expected, qPrintable(QString::number(byte, 16)));
+    }
 }
 
 QTEST_APPLESS_MAIN(Cp1251Test)

@@ -1,11 +1,10 @@
 #include "workspace/folder_search.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cerrno>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -85,8 +84,8 @@ TEST_F(FolderSearch, ListsEveryMatchInCatalogueThenRowThenColumnOrder)
 TEST_F(FolderSearch, AnUnreadableTableIsReportedAndTheSearchGoesOn)
 {
     const std::string folderInPlace = dir_.file("Bodies.txt");
-    std::remove(folderInPlace.c_str());
-    ASSERT_EQ(::mkdir(folderInPlace.c_str(), 0755), 0);
+    std::filesystem::remove(test::fsPath(folderInPlace));
+    ASSERT_TRUE(std::filesystem::create_directory(test::fsPath(folderInPlace)));
     request_.files[indexOf("Effects")] = dir_.file("Effects.txt");  // named but missing: no matches
 
     const FolderSearchResult result = run();

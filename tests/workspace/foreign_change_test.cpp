@@ -2,13 +2,10 @@
 // table file while it is shown. A save asks before it writes over such a
 // change; declined, it writes nothing and keeps the edits and the prompt.
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -25,10 +22,9 @@ using namespace test;
 // Rewrites the file in place, as most text editors do: same inode.
 void rewriteInPlace(const std::string& path, const std::string& bytes)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC);
-    ASSERT_GE(fd, 0) << path;
-    ASSERT_EQ(::write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    ::close(fd);
+    std::ofstream out(fsPath(path), std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(out.flush()) << path;
 }
 
 // Writes a new file and renames it over the old one, as a safe save does:
@@ -39,10 +35,11 @@ void replaceByRename(const std::string& path, const std::string& bytes)
     fs::rename(path + ".new", path);
 }
 
-void setTimes(const std::string& path, const timespec& modified)
+void setModified(const std::string& path, fs::file_time_type modified)
 {
-    const timespec times[2] = {{0, UTIME_NOW}, modified};
-    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0) << path;
+    std::error_code error;
+    fs::last_write_time(fsPath(path), modified, error);
+    ASSERT_FALSE(error) << path << ": " << error.message();
 }
 
 const std::string kOther = "other;program;\r\n";
@@ -59,7 +56,7 @@ void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
 
 const Change kChanges[] = {
     {"none", false, [](const std::string&) {}, false},
-    {"touchedOnly", false, [](const std::string& p) { setTimes(p, {0, UTIME_NOW}); }, false},
+    {"touchedOnly", false, [](const std::string& p) { setModified(p, fs::file_time_type::clock::now()); }, false},
     {"removed", false, [](const std::string& p) { fs::remove(p); }, false},
     {"stillMissing", true, [](const std::string&) {}, false},
     {"rewrittenInPlace", false, [](const std::string& p) { rewriteInPlace(p, kOther); }, true},
@@ -69,10 +66,9 @@ const Change kChanges[] = {
     // back; the change time still shows it.
     {"rewrittenWithTheOldTimeSetBack", false,
      [](const std::string& p) {
-         struct stat st {};
-         ::stat(p.c_str(), &st);
+         const fs::file_time_type before = fs::last_write_time(fsPath(p));
          rewriteInPlace(p, kSameSize);
-         setTimes(p, st.st_mtim);
+         setModified(p, before);
      },
      true},
     {"replacedWithOtherBytes", false, [](const std::string& p) { replaceByRename(p, kOther); }, true},
@@ -146,6 +142,8 @@ TEST_F(WorkspaceTest, SaveShownDeclinedWritesNothing)
 // The question names the file as it is called in the folder.
 TEST_F(WorkspaceTest, TheQuestionNamesTheFileItself)
 {
+    if (!caseSensitiveFolder(dir.path()))
+        GTEST_SKIP() << "the file system ignores letter case";
     fs::rename(file("TLaser.txt"), file("tlaser.TXT"));
     openShips();
     ws.SelectType(itemOf("TLaser"));

@@ -78,6 +78,11 @@ TEST_P(TableFilePath, FindsTheTablesFile)
 {
     const Resolution& c = GetParam();
     TempDir dir;
+    // Two spellings of one name are one file where case does not count.
+    const auto spellings = std::count_if(c.files.begin(), c.files.end(),
+                                         [](const char* file) { return equalIgnoringCase(file, "TShips.txt"); });
+    if (spellings > 1 && !caseSensitiveFolder(dir.path()))
+        GTEST_SKIP() << "the file system ignores letter case";
     for (const char* file : c.files)
         writeBytes(dir.file(file), file);
 
@@ -122,6 +127,8 @@ protected:
     void SetUp() override
     {
         WorkspaceTest::SetUp();
+        if (!caseSensitiveFolder(dir.path()))
+            GTEST_SKIP() << "the file system ignores letter case";
         fs::rename(file("TShips.txt"), file("tships.txt"));
     }
 };

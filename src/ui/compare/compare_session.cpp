@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include <QFile>
+#include <QDir>
 
 #include "table/cell_table.h"
 #include "table/errors.h"
@@ -23,7 +23,8 @@ constexpr std::size_t kMostRowsFollowed = 10'000;
 
 QString nativeName(const std::string& path)
 {
-    return QFile::decodeName(QByteArray::fromStdString(path));
+    // Paths are UTF-8 on every system.
+    return QDir::toNativeSeparators(QString::fromStdString(path));
 }
 
 QString swatch(const QColor& colour)

@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include "table/russian_plural.h"
 #include "workspace/type_catalogue.h"
 
 namespace vt::ui {
@@ -32,16 +33,7 @@ QString grouped(std::size_t n)
 
 QString countWith(std::size_t n, const char* one, const char* few, const char* many)
 {
-    const std::size_t lastTwo = n % 100;
-    const std::size_t last = n % 10;
-    const char* word = many;
-    if (lastTwo < 11 || lastTwo > 14) {
-        if (last == 1)
-            word = one;
-        else if (last >= 2 && last <= 4)
-            word = few;
-    }
-    return grouped(n) + QLatin1Char(' ') + QString::fromUtf8(word);
+    return grouped(n) + QLatin1Char(' ') + QString::fromUtf8(russianPlural(n, one, few, many));
 }
 
 QString findAllSummary(const FolderSearchResult& result, std::size_t failureCount)

@@ -7,7 +7,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFile>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -517,7 +517,7 @@ void TForm1::inputRefused(const QString& message)
 
 QString TForm1::shownFileName() const
 {
-    return QFile::decodeName(QByteArray::fromStdString(workspace_.currentFileName()));
+    return QString::fromStdString(workspace_.currentFileName());
 }
 
 void TForm1::refreshState()
@@ -529,8 +529,8 @@ void TForm1::refreshState()
     if (windowTitle() != caption)
         setWindowTitle(caption);
 
-    StatusFile->setText(tableShown_ ? QFile::decodeName(QByteArray::fromStdString(workspace_.TypesDir()))
-                                          + shownFileName()
+    StatusFile->setText(tableShown_ ? QDir::toNativeSeparators(QString::fromStdString(workspace_.TypesDir())
+                                                                  + shownFileName())
                                     : QStringLiteral("Папка таблиц не открыта"));
     StatusSize->setText(QStringLiteral("%1 × %2 (строк × столбцов)")
                             .arg(table_.RowCount() - table_.FixedRows())
@@ -708,7 +708,7 @@ bool TForm1::confirmOverwrite(const std::string& fileName)
 {
     const QString text = QStringLiteral("Файл «%1» изменён другой программой после загрузки. "
                                         "Перезаписать его?")
-                             .arg(QFile::decodeName(QByteArray::fromStdString(fileName)));
+                             .arg(QString::fromStdString(fileName));
     return askYesNo(QApplication::activeWindow(), text);
 }
 

@@ -1,12 +1,17 @@
 #include "ui/windows/app_title.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 
 namespace vt::ui {
 
 QString titleFromExecutablePath(const QString& executablePath)
 {
-    QString name = executablePath.mid(executablePath.lastIndexOf(QLatin1Char('/')) + 1);
+    // Either separator ends a folder, as on Windows.
+    const qsizetype separator = std::max(executablePath.lastIndexOf(QLatin1Char('/')),
+                                         executablePath.lastIndexOf(QLatin1Char('\\')));
+    QString name = executablePath.mid(separator + 1);
     const qsizetype dot = name.indexOf(QLatin1Char('.'));
     if (dot >= 0)
         name.truncate(dot);

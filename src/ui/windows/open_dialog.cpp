@@ -4,7 +4,6 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
-#include <QFile>
 #include <QLineEdit>
 #include <QSettings>
 
@@ -51,7 +50,7 @@ OpenDialog::OpenDialog(QWidget* parent, std::function<void(const std::string& pa
         if (auto* nameBox = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
             if (QCompleter* completer = nameBox->completer())
                 completer->popup()->hide();
-        const std::string bytes = QFile::encodeName(path).toStdString();
+        const std::string bytes = path.toStdString();
         runAction([&] { accepted_(bytes); });
     });
 }

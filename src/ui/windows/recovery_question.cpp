@@ -1,7 +1,7 @@
 #include "ui/windows/recovery_question.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QDir>
 #include <QPushButton>
 
 #include "ui/windows/app_title.h"
@@ -13,7 +13,8 @@ namespace {
 
 QString fromFileName(const std::string& name)
 {
-    return QFile::decodeName(QByteArray::fromStdString(name));
+    // Paths are UTF-8 on every system.
+    return QDir::toNativeSeparators(QString::fromStdString(name));
 }
 
 }  // namespace

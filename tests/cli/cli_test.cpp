@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "cli/cli.h"
+#include "table/temp_dir.h"
+
+namespace vt::cli {
+namespace {
+
+using test::TempDir;
+using test::writeBytes;
+
+struct CliRun {
+    int status;
+    Output output;
+};
+
+CliRun run(const std::vector<std::string>& args)
+{
+    CliRun r{};
+    r.status = runCli(args, r.output);
+    return r;
+}
+
+// The line of `table` in check's list.
+std::string lineOf(const std::string& out, const std::string& table)
+{
+    const auto at = out.find("\n" + table + ".txt:");
+    const auto from = out.rfind(table + ".txt:", 0) == 0 ? 0 : at == std::string::npos ? at : at + 1;
+    if (from == std::string::npos)
+        return {};
+    return out.substr(from, out.find('\n', from) - from);
+}
+
+TEST(CliCheck, ListsEveryTableAndPassesAFolderThatSavesUnchanged)
+{
+    TempDir dir;
+    writeBytes(dir.file("TShips.txt"), "a;b;c;\r\nd;e;\r\n");
+    writeBytes(dir.file("TLaser.txt"), "");
+    const CliRun r = run({"check", dir.path()});
+    EXPECT_EQ(r.status, kExitOk) << r.output.out << r.output.err;
+    EXPECT_EQ(lineOf(r.output.out, "TShips"), "TShips.txt: 2 строки, 3 столбца");
+    // As the grid shows it: an empty file is one empty row.
+    EXPECT_EQ(lineOf(r.output.out, "TLaser"), "TLaser.txt: 1 строка, 1 столбец");
+    EXPECT_EQ(lineOf(r.output.out, "TSuns"), "TSuns.txt: файла нет");
+    EXPECT_NE(r.output.out.find("Итог: 2 таблицы прочитаны, 45 файлов нет; сохранение не изменит ни одной."),
+              std::string::npos);
+}
+
+TEST(CliCheck, NamesWhatASaveWouldChangeAndFails)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string changes;
+    };
+    const Case cases[] = {
+        {"LF ends", "a;\nb;\nc;\r\n", "2 конца строки LF вместо CR LF"},
+        {"CR ends", "a;\rb;\r\n", "1 конец строки CR вместо CR LF"},
+        {"no final break", "a;\r\nb;", "нет перевода строки в конце файла"},
+        {"all at once", "a;\nb;\rc;", "1 конец строки LF вместо CR LF, 1 конец строки CR вместо CR LF, "
+                                      "нет перевода строки в конце файла"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        writeBytes(dir.file("TShips.txt"), "x;\r\n");
+        writeBytes(dir.file("TGates.txt"), c.bytes);
+        const CliRun r = run({"check", dir.path()});
+        EXPECT_EQ(r.status, kExitFound) << c.name;
+        EXPECT_EQ(lineOf(r.output.out, "TGates").substr(lineOf(r.output.out, "TGates").find("; ") + 2),
+                  "сохранение изменит: " + c.changes)
+            << c.name;
+        EXPECT_EQ(lineOf(r.output.out, "TShips"), "TShips.txt: 1 строка, 1 столбец") << c.name;
+        EXPECT_NE(r.output.out.find("сохранение изменит 1 таблицу."), std::string::npos) << c.name;
+    }
+}
+
+TEST(CliCheck, ATableThatCannotBeReadOrAMissingFolderIsTrouble)
+{
+    TempDir dir;
+    std::filesystem::create_directory(test::fsPath(dir.file("TShips.txt")));
+    const CliRun r = run({"check", dir.path()});
+    EXPECT_EQ(r.status, kExitTrouble);
+    EXPECT_NE(lineOf(r.output.out, "TShips").find("TShips.txt: не прочитать: "), std::string::npos);
+
+    const CliRun none = run({"check", dir.file("нет такой")});
+    EXPECT_EQ(none.status, kExitTrouble);
+    EXPECT_NE(none.output.err.find("папка «" + dir.file("нет такой") + "» не найдена"), std::string::npos);
+    EXPECT_TRUE(none.output.out.empty());
+}
+
+class CliFind : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Cell text is Windows-1251: "Лазер" and "лазер".
+        writeBytes(dir.file("TShips.txt"), "Ship;\xCB\xE0\xE7\xE5\xF0;\r\nbig ship;x;\r\n");
+        writeBytes(dir.file("TLaser.txt"), "\xEB\xE0\xE7\xE5\xF0 2;-5;\r\n");
+    }
+    TempDir dir;
+};
+
+TEST_F(CliFind, PrintsTableRowColumnAndTheCellInUtf8)
+{
+    const CliRun r = run({"find", dir.path(), "ЛАЗЕР"});
+    EXPECT_EQ(r.status, kExitOk) << r.output.err;
+    EXPECT_EQ(r.output.out, "TLaser\t1\t0\tлазер 2\nTShips\t1\t1\tЛазер\n");
+    EXPECT_EQ(r.output.err, "Найдено 2 совпадения в 2 таблицах.\n");
+}
+
+TEST_F(CliFind, CaseAndWholeCellNarrowTheSearch)
+{
+    struct Case {
+        std::vector<std::string> args;
+        std::string out;
+    };
+    const Case cases[] = {
+        {{"ship", "--case"}, "TShips\t2\t0\tbig ship\n"},
+        {{"--whole", "ship"}, "TShips\t1\t0\tShip\n"},
+        {{"Лазер", "--case", "--whole"}, "TShips\t1\t1\tЛазер\n"},
+        {{"--", "-5"}, "TLaser\t1\t1\t-5\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"find", dir.path()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const CliRun r = run(args);
+        EXPECT_EQ(r.status, kExitOk) << c.args[0];
+        EXPECT_EQ(r.output.out, c.out) << c.args[0];
+    }
+}
+
+TEST_F(CliFind, NothingFoundOrATextWithoutBytesIsSaid)
+{
+    const CliRun none = run({"find", dir.path(), "лазерный"});
+    EXPECT_EQ(none.status, kExitFound);
+    EXPECT_EQ(none.output.out, "");
+    EXPECT_EQ(none.output.err, "Совпадений нет.\n");
+
+    const CliRun foreign = run({"find", dir.path(), "中"});
+    EXPECT_EQ(foreign.status, kExitTrouble);
+    EXPECT_NE(foreign.output.err.find("Windows-1251"), std::string::npos);
+}
+
+TEST(CliArgs, HelpVersionAndWrongCommandLines)
+{
+    const CliRun help = run({"--help"});
+    EXPECT_EQ(help.status, kExitOk);
+    EXPECT_EQ(help.output.out.rfind("Использование: vantor-types-cli check ПАПКА\n", 0), 0u);
+    EXPECT_EQ(run({"find", "-h"}).output.out, help.output.out);
+    EXPECT_EQ(run({"--version"}).output.out.rfind("vantor-types-cli ", 0), 0u);
+
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    const Case cases[] = {
+        {{}, "не указана команда"},
+        {{"open", "x"}, "неизвестная команда «open»"},
+        {{"check"}, "команде check нужна ПАПКА"},
+        {{"find", "x"}, "команде find нужны ПАПКА и ТЕКСТ"},
+        {{"check", "a", "b"}, "лишнее слово «b»"},
+        {{"find", "a", "b", "--all"}, "неизвестный параметр «--all»"},
+        {{"check", "a", "--case"}, "только к команде find"},
+    };
+    for (const Case& c : cases) {
+        const CliRun r = run(c.args);
+        EXPECT_EQ(r.status, kExitTrouble) << c.message;
+        EXPECT_NE(r.output.err.find(c.message), std::string::npos) << r.output.err;
+        EXPECT_NE(r.output.err.find("Подробнее: vantor-types-cli --help"), std::string::npos);
+        EXPECT_TRUE(r.output.out.empty());
+    }
+}
+
+}  // namespace
+}  // namespace vt::cli
