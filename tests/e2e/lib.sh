@@ -73,9 +73,11 @@ fail() {
 }
 
 # try_until SECONDS COMMAND...: runs COMMAND every 0.1 s until it succeeds;
-# false when the time is up.
+# false when the time is up. SECONDS is what an idle machine needs; the wait
+# lasts VT_E2E_PATIENCE (3) times that, as tests beside it, or the sanitizers,
+# can slow the editor down that much. Success returns at once either way.
 try_until() {
-    local tries=$(($1 * 10))
+    local tries=$(($1 * 10 * ${VT_E2E_PATIENCE:-3}))
     shift
     while ! "$@"; do
         tries=$((tries - 1))
@@ -91,7 +93,7 @@ try_until() {
 wait_until() {
     local seconds=$1 what=$2
     shift 2
-    try_until "$seconds" "$@" || fail "timed out after ${seconds}s waiting for $what"
+    try_until "$seconds" "$@" || fail "timed out after $((seconds * ${VT_E2E_PATIENCE:-3}))s waiting for $what"
 }
 
 start_display() {
