@@ -421,22 +421,22 @@ bool carryAttributes(int fd, int oldFd, const struct stat& old)
     return ::fchmod(fd, old.st_mode & 07777) == 0;
 }
 
-// Makes a rename, link or new file in the folder of `path` durable, so that
-// a crash soon after cannot bring the old file back or take the new name
-// away. False when the folder cannot be synced; a folder that may be written
-// but not read, or a file system with nothing to sync for a folder (EINVAL),
-// count as synced.
-bool folderSynced(const std::string& path)
+// Makes a rename, link or new file in `folder` durable, so that a crash soon
+// after cannot bring the old file back or take the new name away. False when
+// the folder cannot be synced; a folder that may be written but not read, or
+// a file system with nothing to sync for a folder (EINVAL), count as synced.
+// It allocates nothing, so that it can follow a rename.
+bool folderSynced(const std::string& folder)
 {
-    Fd dir(::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0)
         return true;
     return ::fsync(dir.get()) == 0 || errno == EINVAL;
 }
 
-void syncFolder(const std::string& path, const std::string& shownPath)
+void syncFolder(const std::string& folder, const std::string& shownPath)
 {
-    if (!folderSynced(path))
+    if (!folderSynced(folder))
         throw Error("Файл " + quoted(shownPath) + " записан, но его папка могла не сохраниться на диске: " +
                     systemReason(errno));
     reached();
@@ -507,13 +507,16 @@ bool replaceThroughNewFile(const std::string& path, const std::string& target, c
     if (::fsync(temp.fd()) != 0)
         fail(kWrite, path, errno);
     reached();
+    // Taken before the rename: memory that runs out after it must not be
+    // reported as a file left unchanged.
+    const std::string folder = folderOf(target);
     if (::rename(temp.path().c_str(), target.c_str()) != 0)
         fail(kWrite, path, errno);
     temp.committed();
     reached();
     // The data is on disk by the sync above; the close releases the lock.
     temp.close();
-    syncFolder(target, path);
+    syncFolder(folder, path);
     return true;
 }
 
@@ -570,7 +573,7 @@ bool writeRecoveryFile(int fd, const std::string& recoveryPath, const std::strin
 {
     const std::string header = RecoveryRecord::header(target, before, written);
     if (writeAll(fd, header) && writeAll(fd, before) && writeAll(fd, written) && ::fsync(fd) == 0 &&
-        folderSynced(recoveryPath)) {
+        folderSynced(folderOf(recoveryPath))) {
         reached();
         return true;
     }
@@ -871,7 +874,7 @@ bool copyIfAbsent(const std::string& from, const std::string& to)
     if (::link(temp.path().c_str(), to.c_str()) == 0) {
         reached();
         temp.close();
-        syncFolder(to, to);
+        syncFolder(folderOf(to), to);
         return true;
     }
     // Folders without hard links: give the file its name, refusing to replace.
@@ -880,7 +883,7 @@ bool copyIfAbsent(const std::string& from, const std::string& to)
         temp.committed();
         reached();
         temp.close();
-        syncFolder(to, to);
+        syncFolder(folderOf(to), to);
         return true;
     }
     if (errno != EEXIST)
