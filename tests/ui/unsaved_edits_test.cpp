@@ -18,6 +18,7 @@
 #include "ui/answer_box.h"
 #include "ui/grid/cell_table_model.h"
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 
 #include "ui/form_bench.h"
@@ -78,7 +79,8 @@ void UnsavedEditsTest::captionStatusAndMarksFollowEditsSavesUndoAndLoads()
 
     b.show();
     b.openTable("a;b;\r\nc;d;\r\n");
-    const QString ships = QString::fromStdString(b.dir.file("TShips.txt"));
+    // The path is shown as the system writes it: with backslashes on Windows.
+    const QString ships = QDir::toNativeSeparators(QString::fromStdString(b.dir.file("TShips.txt")));
     QCOMPARE(b.form.windowTitle(), kCaption + QString::fromUtf8(" — TShips.txt"));
     QCOMPARE(b.form.StatusFile->text(), ships);
     QCOMPARE(b.form.StatusSize->text(), QString::fromUtf8("2 × 2 (строк × столбцов)"));
