@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QMessageBox>
 #include <QTest>
 #include <QTimer>
@@ -99,7 +100,8 @@ void RecoveryQuestionTest::eachAnswerOpensItsTable()
     QVERIFY(b.failures.empty());
     QVERIFY2(seen.contains(QStringLiteral("Последнее сохранение файла «TShips.txt» не завершилось")), qPrintable(seen));
     QVERIFY2(seen.contains(QStringLiteral("записан не до конца")), qPrintable(seen));
-    QVERIFY2(seen.contains(QString::fromStdString(recovery)), qPrintable(seen));
+    // The recovery file is named as the system writes paths: with backslashes on Windows.
+    QVERIFY2(seen.contains(QDir::toNativeSeparators(QString::fromStdString(recovery))), qPrintable(seen));
     QCOMPARE(title, vt::ui::applicationTitle());
     QCOMPARE(std::filesystem::exists(recovery), recoveryStays);
     if (shown.isEmpty()) {
