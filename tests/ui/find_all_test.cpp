@@ -157,6 +157,7 @@ private slots:
     void optionsNarrowTheSearch();
     void saysWhyThereIsNoSearch_data();
     void saysWhyThereIsNoSearch();
+    void tablesThatCannotBeReadAreListedAndTheRestSearched_data();
     void tablesThatCannotBeReadAreListedAndTheRestSearched();
     void countLineSaysWhenTheListWasCut();
     void countsTakeTheirRussianForm_data();
@@ -260,36 +261,54 @@ void FindAllTest::saysWhyThereIsNoSearch()
     QCOMPARE(window->results()->rowCount(), 0);
 }
 
+void FindAllTest::tablesThatCannotBeReadAreListedAndTheRestSearched_data()
+{
+    QTest::addColumn<bool>("caseTwins");
+    QTest::addColumn<QString>("summary");
+    // A folder in place of a table's file; then also a table in two files
+    // whose names differ only in letter case.
+    QTest::newRow("a folder in place of a file")
+        << false << QString::fromUtf8("Найдено 4 совпадения в 3 таблицах. Не удалось прочитать 1 таблицу.");
+    QTest::newRow("and a table in two files")
+        << true << QString::fromUtf8("Найдено 4 совпадения в 3 таблицах. Не удалось прочитать 2 таблицы.");
+}
+
 void FindAllTest::tablesThatCannotBeReadAreListedAndTheRestSearched()
 {
+    QFETCH(bool, caseTwins);
+    QFETCH(QString, summary);
     FormBench b;
+    if (caseTwins && !vt::test::caseSensitiveFolder(b.dir.path()))
+        QSKIP("the file system ignores letter case: the two names are one file");
     openFolder(b);
-    // A folder in place of a table's file, and a table in two files whose
-    // names differ only in letter case.
     std::filesystem::create_directory(b.dir.file("Bodies.txt"));
-    put(b, "tgates.txt", "id7;\r\n");
-    put(b, "TGATES.TXT", "id7;\r\n");
+    if (caseTwins) {
+        put(b, "tgates.txt", "id7;\r\n");
+        put(b, "TGATES.TXT", "id7;\r\n");
+    }
 
     FindAllWindow* window = openWindow(b);
     QVERIFY(search(window, QStringLiteral("id7")));
     QCOMPARE(window->results()->rowCount(), 4);
-    QCOMPARE(window->summaryLabel->text(),
-             QString::fromUtf8("Найдено 4 совпадения в 3 таблицах. Не удалось прочитать 2 таблицы."));
+    QCOMPARE(window->summaryLabel->text(), summary);
     QVERIFY(window->failuresText->isVisible());
     const QStringList lines = window->failuresText->toPlainText().split(QLatin1Char('\n'));
-    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.size(), caseTwins ? 2 : 1);
     QVERIFY2(lines[0].startsWith(QStringLiteral("Bodies: ")) && lines[0].contains(QStringLiteral("Bodies.txt")),
              qPrintable(lines[0]));
-    QVERIFY2(lines[1].startsWith(QStringLiteral("TGates: ")) && lines[1].contains(QStringLiteral("tgates.txt")) &&
-                 lines[1].contains(QStringLiteral("TGATES.TXT")),
-             qPrintable(lines[1]));
+    if (caseTwins) {
+        QVERIFY2(lines[1].startsWith(QStringLiteral("TGates: ")) && lines[1].contains(QStringLiteral("tgates.txt")) &&
+                     lines[1].contains(QStringLiteral("TGATES.TXT")),
+                 qPrintable(lines[1]));
+    }
 
     // A search that reads everything hides the box again.
     std::filesystem::remove(b.dir.file("Bodies.txt"));
-    std::filesystem::remove(b.dir.file("TGATES.TXT"));
+    if (caseTwins)
+        std::filesystem::remove(b.dir.file("TGATES.TXT"));
     QVERIFY(search(window, QStringLiteral("id7")));
     QVERIFY(!window->failuresText->isVisible());
-    QCOMPARE(window->results()->rowCount(), 5);
+    QCOMPARE(window->results()->rowCount(), caseTwins ? 5 : 4);
 }
 
 void FindAllTest::countLineSaysWhenTheListWasCut()
