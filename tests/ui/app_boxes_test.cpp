@@ -144,9 +144,18 @@ void AppBoxesTest::titleComesFromTheStartName()
     QTemporaryDir dir;
     QString program = QStringLiteral(TITLE_PROBE);
     if (!startName.isEmpty()) {
+#ifdef Q_OS_WIN
+        // Windows has no symbolic links a user would make (QFile::link makes a
+        // shortcut, which no process starts): a program is renamed by copying
+        // it, and it runs only as an .exe, which the title leaves out.
+        const QString copy = dir.filePath(startName + QStringLiteral(".exe"));
+        QVERIFY(QFile::copy(program, copy));
+        program = copy;
+#else
         const QString link = dir.filePath(startName);
         QVERIFY(QFile::link(program, link));
         program = link;
+#endif
     }
     QProcess probe;
     probe.start(program, {});
