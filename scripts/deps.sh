@@ -6,7 +6,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins li
 RUN_PACKAGES=(fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n xvfb xauth)
 # The end-to-end tests drive the editor under a window manager, read the X
 # clipboard, and measure windows by their properties and by screenshots.
-TEST_PACKAGES=("${RUN_PACKAGES[@]}" xdotool x11-apps x11-utils openbox xclip imagemagick)
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" xdotool x11-apps x11-utils x11-xserver-utils openbox xclip imagemagick)
 # clang with libFuzzer and its sanitizer runtimes, for scripts/fuzz.sh.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # MinGW-w64 and Wine for scripts/windows.sh; GoogleTest's sources are built

@@ -108,11 +108,30 @@ start_display() {
     done
     [ -s "$display_file" ] || fail "Xvfb did not report its display"
     export DISPLAY=":$(head -n 1 "$display_file")"
+    bind_cyrillic_keys
     if [ "${1:-}" = --wm ]; then
         openbox --sm-disable >"$work/openbox.log" 2>&1 &
         wm_pid=$!
         wait_until 10 "openbox to manage the screen" window_manager_running
     fi
+}
+
+# Gives the Cyrillic letters the tests press (access keys of the menus and the
+# prompt) keys of their own in the display's keymap. Without them xdotool maps
+# a spare key for each press and maps it back at once, and the editor,
+# reading the keymap a moment later, can see another letter.
+bind_cyrillic_keys() {
+    local letters=(Cyrillic_a Cyrillic_de Cyrillic_ie Cyrillic_en Cyrillic_o
+                   Cyrillic_pe Cyrillic_es Cyrillic_te Cyrillic_ef Cyrillic_ha
+                   Cyrillic_i Cyrillic_shorti Cyrillic_er Cyrillic_ve)
+    local free
+    mapfile -t free < <(xmodmap -pke | awk 'NF == 3 && $2 > 8 { print $2 }')
+    local i
+    for i in "${!letters[@]}"; do
+        [ "$i" -lt "${#free[@]}" ] || break
+        local lower=${letters[$i]} upper=${letters[$i]/Cyrillic_/}
+        xmodmap -e "keycode ${free[$i]} = $lower Cyrillic_${upper^^}"
+    done
 }
 
 window_manager_running() {
