@@ -15,6 +15,8 @@ namespace vt::ui {
 
 namespace {
 
+int delayMs = kProgressDelayMs;
+
 // Keeps QTimer timeouts back while installed. A single-shot timer whose tick
 // is held stays running and fires at its next tick, once released.
 class TimerHold : public QObject {
@@ -45,6 +47,16 @@ QProgressDialog* makeBox(QWidget* parent, const QString& what, Stop stop)
 
 }  // namespace
 
+int progressDelayMs()
+{
+    return delayMs;
+}
+
+void setProgressDelayMs(int ms)
+{
+    delayMs = ms;
+}
+
 bool runAside(QWidget* parent, const QString& what, std::function<void()> work, Stop stop)
 {
     const auto done = std::make_shared<std::atomic<bool>>(false);
@@ -63,11 +75,15 @@ bool runAside(QWidget* parent, const QString& what, std::function<void()> work, 
     // the loop below shows it again.
     if (stop == Stop::Allowed)
         QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&stopped] { stopped = true; });
-    while (!done->load() && !stopped) {
-        if (!progress.isVisible() && waited.elapsed() >= kProgressDelayMs) {
+    for (;;) {
+        if (!progress.isVisible() && waited.elapsed() >= delayMs) {
             progress.show();
             progress.raise();
         }
+        // A stop wins over the work's end: what the user asked for is kept
+        // to, whichever came first.
+        if (stopped || done->load())
+            break;
         // Until the box shows, keys and clicks wait for the work's end; once
         // it shows, it keeps them from every other window. Work that cannot
         // be stopped reads the table: the window's timers wait for its end.
@@ -80,7 +96,7 @@ bool runAside(QWidget* parent, const QString& what, std::function<void()> work, 
             QCoreApplication::instance()->removeEventFilter(&hold);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (stopped && !done->load()) {
+    if (stopped) {
         worker.detach();
         return false;
     }
@@ -88,29 +104,37 @@ bool runAside(QWidget* parent, const QString& what, std::function<void()> work, 
     return true;
 }
 
-StepProgress::StepProgress(QWidget* parent, QString what)
-    : parent_(parent), what_(std::move(what)), started_(std::chrono::steady_clock::now())
+StepProgress::StepProgress(QWidget* parent, QString what, Stop stop, Clock::time_point started)
+    : parent_(parent), what_(std::move(what)), stop_(stop), started_(started)
 {
 }
 
 StepProgress::~StepProgress() = default;
 
-void StepProgress::step()
+bool StepProgress::step()
 {
-    const auto now = std::chrono::steady_clock::now();
-    if (now - started_ < std::chrono::milliseconds(kProgressDelayMs) || now - painted_ < std::chrono::milliseconds(50))
-        return;
+    const auto now = Clock::now();
+    if (stopped_ || now - started_ < std::chrono::milliseconds(delayMs)
+        || now - painted_ < std::chrono::milliseconds(50))
+        return !stopped_;
     painted_ = now;
-    if (!box_)
-        box_.reset(makeBox(parent_, what_, Stop::Never));
+    if (!box_) {
+        box_.reset(makeBox(parent_, what_, stop_));
+        if (stop_ == Stop::Allowed)
+            QObject::connect(box_.get(), &QProgressDialog::canceled, box_.get(), [this] { stopped_ = true; });
+    }
     if (!box_->isVisible()) {
         box_->show();
         box_->raise();
     }
+    // The box is modal: with a stop, the user's input reaches only it.
     TimerHold hold;
     QCoreApplication::instance()->installEventFilter(&hold);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    QCoreApplication::processEvents(stop_ == Stop::Allowed && box_->isVisible()
+                                        ? QEventLoop::AllEvents
+                                        : QEventLoop::ExcludeUserInputEvents);
     QCoreApplication::instance()->removeEventFilter(&hold);
+    return !stopped_;
 }
 
 }  // namespace vt::ui
