@@ -5,7 +5,9 @@
 #include <memory>
 #include <thread>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QProgressDialog>
@@ -45,6 +47,27 @@ QProgressDialog* makeBox(QWidget* parent, const QString& what, Stop stop)
     return progress;
 }
 
+// A progress box, being modal, takes the focus: once it is gone, the focus
+// goes back to the widget that had it before.
+void giveFocusBack(const QPointer<QWidget>& had)
+{
+    if (had && had->isVisible()) {
+        had->activateWindow();
+        had->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+class FocusReturn {
+public:
+    FocusReturn() : had_(QApplication::focusWidget()) {}
+    ~FocusReturn() { giveFocusBack(had_); }
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+private:
+    QPointer<QWidget> had_;
+};
+
 }  // namespace
 
 int progressDelayMs()
@@ -65,6 +88,7 @@ bool runAside(QWidget* parent, const QString& what, std::function<void()> work, 
         done->store(true);
     });
 
+    const FocusReturn focus;
     const std::unique_ptr<QProgressDialog> box(makeBox(parent, what, stop));
     QProgressDialog& progress = *box;
 
@@ -109,7 +133,13 @@ StepProgress::StepProgress(QWidget* parent, QString what, Stop stop, Clock::time
 {
 }
 
-StepProgress::~StepProgress() = default;
+StepProgress::~StepProgress()
+{
+    if (!box_)
+        return;
+    box_.reset();
+    giveFocusBack(focus_);
+}
 
 bool StepProgress::step()
 {
@@ -119,6 +149,7 @@ bool StepProgress::step()
         return !stopped_;
     painted_ = now;
     if (!box_) {
+        focus_ = QApplication::focusWidget();
         box_.reset(makeBox(parent_, what_, stop_));
         if (stop_ == Stop::Allowed)
             QObject::connect(box_.get(), &QProgressDialog::canceled, box_.get(), [this] { stopped_ = true; });

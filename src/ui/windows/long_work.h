@@ -4,10 +4,11 @@
 #include <functional>
 #include <memory>
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 
 class QProgressDialog;
-class QWidget;
 
 namespace vt::ui {
 
@@ -60,6 +61,7 @@ private:
     Clock::time_point started_;
     Clock::time_point painted_{};
     std::unique_ptr<QProgressDialog> box_;
+    QPointer<QWidget> focus_;  // the widget that had the focus before the box
     bool stopped_ = false;
 };
 
