@@ -352,7 +352,7 @@ void FindBarTest::aStoppedSearchLeavesTheCurrentCell()
     {
         // Enter, F3 and Shift+F3: a box names the search and offers
         // «Остановить»; a stop leaves the cell and says so.
-        vt::test::ProgressWatch stopping(true);
+        vt::test::ProgressWatch stopping(vt::test::ProgressWatch::ByClick);
         t.query()->setFocus();
         for (auto [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_F3, Qt::NoModifier},
                                       std::pair{Qt::Key_F3, Qt::ShiftModifier}}) {
@@ -376,7 +376,7 @@ void FindBarTest::aStoppedSearchLeavesTheCurrentCell()
     }
     // Not stopped, the search goes on as before, with its box shown.
     QTRY_COMPARE(QApplication::focusWidget(), t.query());
-    vt::test::ProgressWatch watching(false);
+    vt::test::ProgressWatch watching(vt::test::ProgressWatch::None);
     pressKey(Qt::Key_Return);
     QCOMPARE(t.current(), QPoint(0, 100));
     QCOMPARE(watching.shown.size(), 1);

@@ -216,7 +216,7 @@ void GridCommandsTest::aStoppedPasteChangesNothingAndAFinishedOneIsOneStep()
     const QModelIndexList selectedBefore = b.grid()->selectionModel()->selectedIndexes();
     const QPoint currentBefore = b.grid()->currentCell();
     {
-        vt::test::ProgressWatch stopping(true);
+        vt::test::ProgressWatch stopping(vt::test::ProgressWatch::ByEscape);
         b.form.gridCommands->PasteAction->trigger();
         QCOMPARE(stopping.shown, QStringList{QString::fromUtf8("Вставка в таблицу «TShips.txt»…")});
         QCOMPARE(stopping.stopButtons, 1);
@@ -235,7 +235,7 @@ void GridCommandsTest::aStoppedPasteChangesNothingAndAFinishedOneIsOneStep()
     // Let run, the same paste shows the box while it reads and again while
     // it writes, this time without a stop, and is one step.
     {
-        vt::test::ProgressWatch watching(false);
+        vt::test::ProgressWatch watching(vt::test::ProgressWatch::None);
         b.form.gridCommands->PasteAction->trigger();
         QCOMPARE(watching.shown.size(), 2);
         QCOMPARE(watching.stopButtons, 1);

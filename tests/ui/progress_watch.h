@@ -5,17 +5,19 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStringList>
+#include <QTest>
 
 #include "ui/windows/long_work.h"
 
 namespace vt::test {
 
 // While it lives, the progress box of long work shows at once, however quick
-// the work, and every box shown is noted by its text. With `stop`, its
-// «Остановить» is clicked the moment it shows, as a user would click it.
+// the work, and every box shown is noted by its text. A stop presses
+// Escape in the box, or clicks its «Остановить», the moment it shows.
 class ProgressWatch : public QObject {
 public:
-    explicit ProgressWatch(bool stop) : stop_(stop)
+    enum Stop { None, ByClick, ByEscape };
+    explicit ProgressWatch(Stop stop) : stop_(stop)
     {
         vt::ui::setProgressDelayMs(0);
         qApp->installEventFilter(this);
@@ -39,14 +41,16 @@ public:
             if (button->text() != QStringLiteral("Остановить"))
                 continue;
             ++stopButtons;
-            if (stop_)
+            if (stop_ == ByClick)
                 button->click();
         }
+        if (stop_ == ByEscape)
+            QTest::keyClick(box, Qt::Key_Escape);
         return false;
     }
 
 private:
-    bool stop_;
+    Stop stop_;
 };
 
 }  // namespace vt::test

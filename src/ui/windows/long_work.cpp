@@ -34,8 +34,10 @@ QProgressDialog* makeBox(QWidget* parent, const QString& what, Stop stop)
     auto* progress = new QProgressDialog(parent);
     progress->setWindowTitle(QStringLiteral("Подождите"));
     progress->setLabelText(what + QStringLiteral("…"));
+    // The box's own button, renamed: a button set in its place would leave
+    // the first one's Escape behind, and two Escapes would do nothing.
     if (stop == Stop::Allowed)
-        progress->setCancelButton(new QPushButton(QStringLiteral("Остановить"), progress));
+        progress->setCancelButtonText(QStringLiteral("Остановить"));
     else
         progress->setCancelButton(nullptr);  // nor does Escape or closing the box stop it
     progress->setRange(0, 0);  // no measure of how far: a moving bar
@@ -45,6 +47,14 @@ QProgressDialog* makeBox(QWidget* parent, const QString& what, Stop stop)
     progress->setAutoClose(false);
     progress->hide();
     return progress;
+}
+
+// Calls `stop` on «Остановить», and on Escape, which the box takes as its
+// button's shortcut or, where it does not, as a dialog's Escape.
+void whenStopped(QProgressDialog& box, const std::function<void()>& stop)
+{
+    QObject::connect(&box, &QProgressDialog::canceled, &box, stop);
+    QObject::connect(&box, &QDialog::rejected, &box, stop);
 }
 
 // A progress box, being modal, takes the focus: once it is gone, the focus
@@ -98,11 +108,12 @@ bool runAside(QWidget* parent, const QString& what, std::function<void()> work, 
     // Without a stop button, Escape or closing the box only hides it, and
     // the loop below shows it again.
     if (stop == Stop::Allowed)
-        QObject::connect(&progress, &QProgressDialog::canceled, &progress, [&stopped] { stopped = true; });
+        whenStopped(progress, [&stopped] { stopped = true; });
     for (;;) {
         if (!progress.isVisible() && waited.elapsed() >= delayMs) {
             progress.show();
             progress.raise();
+            progress.activateWindow();  // Escape reaches it, as a click on «Остановить» would
         }
         // A stop wins over the work's end: what the user asked for is kept
         // to, whichever came first.
@@ -152,11 +163,12 @@ bool StepProgress::step()
         focus_ = QApplication::focusWidget();
         box_.reset(makeBox(parent_, what_, stop_));
         if (stop_ == Stop::Allowed)
-            QObject::connect(box_.get(), &QProgressDialog::canceled, box_.get(), [this] { stopped_ = true; });
+            whenStopped(*box_, [this] { stopped_ = true; });
     }
     if (!box_->isVisible()) {
         box_->show();
         box_->raise();
+        box_->activateWindow();
     }
     // The box is modal: with a stop, the user's input reaches only it.
     TimerHold hold;
