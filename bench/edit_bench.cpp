@@ -219,6 +219,32 @@ void BM_RedoPaste2MCells(benchmark::State& state)
 
 const vt::ui::SearchQuery kQ{QStringLiteral("q"), {}};
 
+// The text of the cells that replacing "q" by "QQ" changes, as they read
+// after it: every field that begins with "q", one byte longer.
+std::size_t replacedCellsText()
+{
+    std::size_t bytes = 0;
+    const std::string& text = tableText();
+    bool fieldStart = true;
+    std::size_t field = 0;
+    bool replaced = false;
+    for (const char c : text) {
+        if (c == ';') {
+            if (replaced)
+                bytes += field + 1;
+            fieldStart = true;
+            field = 0;
+            replaced = false;
+        } else if (c != '\r' && c != '\n') {
+            if (fieldStart)
+                replaced = c == 'q';
+            fieldStart = false;
+            ++field;
+        }
+    }
+    return bytes;
+}
+
 double replaceAllPeak = 0;
 
 void BM_ReplaceAll4MCells(benchmark::State& state)
@@ -356,7 +382,11 @@ int main(int argc, char** argv)
     figure("undo_paste_2m_cells_s", "BM_UndoPaste2MCells");
     figure("clear_all_12m_cells_and_undo_s", "BM_ClearAllAndUndo");
     if (recorder.byBenchmark.count("BM_ReplaceAll4MCells") != 0)
-        std::printf("replace_all_4m_peak_vs_table %.2f\n", replaceAllPeak);
+    {
+        // The aim: no more than twice the changed cells' new text.
+        const double target = 2.0 * static_cast<double>(replacedCellsText()) / static_cast<double>(tableText().size());
+        std::printf("replace_all_4m_peak_vs_table %.2f (target %.2f)\n", replaceAllPeak, target);
+    }
     if (recorder.byBenchmark.count("BM_Paste2MCells") != 0)
         std::printf("paste_2m_cells_peak_vs_text %.2f\n", pastePeak);
     benchmark::Shutdown();
