@@ -81,12 +81,33 @@ bool CellTableModel::bringIntoWindow(int col, int row)
     return true;
 }
 
+bool CellTableModel::bringIntoWindow(const QRect& cells)
+{
+    const int top = std::max(cells.top(), table_.FixedRows());
+    const int first = rowsBelow(top);
+    const int last = rowsBelow(std::min(cells.bottom(), table_.RowCount() - 1) + 1) - 1;
+    const bool rowsMoved = first <= last && rows_.bringIn(first, last);
+    const bool columnsMoved = cols_.bringIn(std::max(cells.left(), 0), std::min(cells.right(), table_.ColCount() - 1));
+    if (!rowsMoved && !columnsMoved)
+        return false;
+    emitWindowChanged(columnsMoved);
+    return true;
+}
+
 bool CellTableModel::moveWindowRows(int rows)
 {
     if (!rows_.moveTo(rows_.offset() + rows))
         return false;
     emitWindowChanged(false);
     return true;
+}
+
+void CellTableModel::moveWindowTo(int col, int row)
+{
+    const bool rowsMoved = rows_.moveTo(row);
+    const bool columnsMoved = cols_.moveTo(col);
+    if (rowsMoved || columnsMoved)
+        emitWindowChanged(columnsMoved);
 }
 
 void CellTableModel::emitWindowChanged(bool columnsMoved)

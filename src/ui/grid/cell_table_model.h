@@ -2,6 +2,7 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
+#include <QRect>
 
 #include <optional>
 
@@ -79,9 +80,15 @@ public:
     // another cell after a move, so the view's current cell, selection and
     // open editor must be placed anew. Returns whether the window moved.
     bool bringIntoWindow(int col, int row);
+    // The same for a range of cells (table columns and rows): all of it
+    // where it fits.
+    bool bringIntoWindow(const QRect& cells);
     // Moves the window's first row by `rows` (within the ends); returns
     // whether it moved.
     bool moveWindowRows(int rows);
+    // Puts the window's start at shown row `row` and table column `col`
+    // (within the ends), as it was before a load, say.
+    void moveWindowTo(int col, int row);
     // Smaller windows, for tests.
     void setWindowCaps(int rows, int columns);
     // While the window moves (its cells' dataChanged is no edit).

@@ -198,6 +198,8 @@ void StringGrid::revealCell(int col, int row)
 
 void StringGrid::selectRange(const QRect& range)
 {
+    closeEditorAndStore();
+    model_->bringIntoWindow(range);
     goToCell(range.left(), range.top());
     const QModelIndex first = model_->indexOfCell(range.left(), range.top());
     const QModelIndex last = model_->indexOfCell(range.right(), range.bottom());
@@ -220,6 +222,7 @@ void StringGrid::restorePlace()
                       std::clamp(cell.y(), now.fixedRows, now.rowCount - 1));
     };
     const Place place = placeBeforeReset_;
+    model_->moveWindowTo(place.windowColumn, place.windowRow);
     const QPoint current = within(place.current);
     const QRect selection(within(place.selection.topLeft()), within(place.selection.bottomRight()));
     // The anchor first (placing a cell makes it the anchor), then the
@@ -479,7 +482,8 @@ void StringGrid::rememberPlace()
         : current;
     placeBeforeReset_ = Place{current, anchor,
                               selection.isNull() ? QRect(current, QSize(1, 1)) : selection,
-                              horizontalScrollBar()->value(), verticalScrollBar()->value()};
+                              horizontalScrollBar()->value(), verticalScrollBar()->value(),
+                              model_->windowRow(), model_->windowColumn()};
 }
 
 void StringGrid::anchorAtCurrent()

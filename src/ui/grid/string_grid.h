@@ -103,6 +103,9 @@ private:
         QRect selection;
         int hScroll = 0;
         int vScroll = 0;
+        // The window's start, which the scroll bars count from.
+        int windowRow = 0;
+        int windowColumn = 0;
     };
 
     void rememberCurrent();

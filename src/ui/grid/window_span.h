@@ -41,6 +41,18 @@ public:
             return false;
         return moveTo(at - size() / 2);
     }
+    // Moves the window, if `first`..`last` does not lie within it, so that
+    // it does, in the window's middle; a range larger than the window gets
+    // its start in the window. Returns whether it moved.
+    bool bringIn(int first, int last)
+    {
+        if (contains(first) && contains(last))
+            return false;
+        const int length = last - first + 1;
+        if (length > size())
+            return contains(first) ? false : bringIn(first);
+        return moveTo(first - (size() - length) / 2);
+    }
     // Puts the window's start at `offset`, within the ends. Returns whether
     // it moved.
     bool moveTo(int offset)
