@@ -9,13 +9,17 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QTest>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
+#include <cstdlib>
 #include <string>
 
 #include "table/cell_table.h"
 #include "table/table_reader.h"
 #include "ui/filter/filter_bar.h"
+#include "ui/find/grid_search.h"
 #include "ui/form_bench.h"
 #include "ui/grid/cell_editor.h"
 #include "ui/grid/cell_table_model.h"
@@ -73,6 +77,8 @@ private slots:
     void goToAFarRowThenEditAndUndoThere();
     void anEditorOpenAtTheEdgeStoresIntoItsOwnCell();
     void copyClearAndDeleteActOnTheSelectedCells();
+    void theWheelAtTheEndOfTheScrollBarMovesTheWindow();
+    void findAndTheFilterReachRowsPastTheWindow();
     void aTableThatFitsIsShownWhole();
     void realCapsBoundTheView();
 };
@@ -224,6 +230,62 @@ void GridWindowTest::copyClearAndDeleteActOnTheSelectedCells()
     QCOMPARE(b.cell(0, 30), "r30c0");
     QCOMPARE(b.cell(7, 30), "p");
     QVERIFY(b.failures.empty());
+}
+
+void GridWindowTest::theWheelAtTheEndOfTheScrollBarMovesTheWindow()
+{
+    Bench b;
+    QScrollBar* bar = b.grid()->verticalScrollBar();
+    const auto wheel = [&b](int delta) {
+        QWidget* port = b.grid()->viewport();
+        const QPointF at(port->width() / 2.0, port->height() / 2.0);
+        QWheelEvent event(at, port->mapToGlobal(at), {}, QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(port, &event);
+    };
+    // 40 rows at a time, more than the grid has room for.
+    b.model()->setWindowCaps(40, 4);
+    b.grid()->goToCell(0, 20);
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    const auto topRow = [&b] { return b.model()->tableRow(b.grid()->rowAt(0)); };
+    const int top = topRow();
+    wheel(-120);
+    QVERIFY(b.model()->windowRow() > 0);
+    // The rows in view stay in view (at the scroll bar's end the last row
+    // shows whole, the top one in part); the current cell stays on its cell.
+    QVERIFY(std::abs(topRow() - top) <= 1);
+    QCOMPARE(b.grid()->currentCell(), QPoint(0, 20));
+    QCOMPARE(b.shownCurrent(), QStringLiteral("r20c0"));
+    bar->setValue(bar->minimum());
+    wheel(120);
+    QCOMPARE(b.model()->windowRow(), 0);
+}
+
+void GridWindowTest::findAndTheFilterReachRowsPastTheWindow()
+{
+    Bench b;
+    const vt::ui::SearchQuery query{QStringLiteral("r44c2"), {}};
+    vt::ui::findInGrid(*b.grid(), query, vt::FindDirection::Next);
+    QCOMPARE(b.grid()->currentCell(), QPoint(2, 44));
+    QCOMPARE(b.shownCurrent(), QStringLiteral("r44c2"));
+
+    // Rows 4 and 40 to 49 shown: eleven rows, a window of ten.
+    b.form.FilterBar1->openBar();
+    b.form.FilterBar1->box(0)->setText(QStringLiteral("r4"));
+    b.form.FilterBar1->apply();
+    QCOMPARE(b.model()->shownRowCount(), 11);
+    QCOMPARE(b.model()->rowCount(), 10);
+    b.grid()->setFocus();
+    pressKey(Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(b.grid()->currentCell(), QPoint(kCols - 1, 49));
+    pressKey(Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(b.grid()->currentCell(), QPoint(0, 4));
+    // A command aimed at a hidden row ends the filter and goes there.
+    b.grid()->revealCell(0, 30);
+    QVERIFY(!b.model()->filtered());
+    QCOMPARE(b.grid()->currentCell(), QPoint(0, 30));
+    QCOMPARE(b.shownCurrent(), QStringLiteral("r30c0"));
 }
 
 void GridWindowTest::aTableThatFitsIsShownWhole()

@@ -592,8 +592,8 @@ void StringGrid::windowMoved(bool columnsMoved)
 
 void StringGrid::wheelEvent(QWheelEvent* event)
 {
-    // At the end of the scroll bar the window moves on by half its rows, the
-    // rows in view staying in view.
+    // At the end of the scroll bar the window moves on by up to half its
+    // rows, the rows in view staying in view.
     QScrollBar* bar = verticalScrollBar();
     const int delta = event->angleDelta().y();
     const bool down = delta < 0 && bar->value() == bar->maximum();
@@ -602,8 +602,14 @@ void StringGrid::wheelEvent(QWheelEvent* event)
         const QPoint was = currentCell();
         const int before = model_->windowRow();
         closeEditorAndStore();
+        // Half the window, but no row in view leaves it.
+        const int firstShown = std::max(rowAt(0), 0);
+        int lastShown = rowAt(viewport()->height() - 1);
+        if (lastShown < 0)
+            lastShown = model_->rowCount() - 1;
         const int half = model_->rowCount() / 2;
-        if (model_->moveWindowRows(down ? half : -half)) {
+        const int step = down ? std::min(half, firstShown) : -std::min(half, model_->rowCount() - 1 - lastShown);
+        if (step != 0 && model_->moveWindowRows(step)) {
             const int unit = verticalScrollMode() == ScrollPerPixel ? verticalHeader()->defaultSectionSize() : 1;
             bar->setValue(bar->value() - (model_->windowRow() - before) * unit);
             const QModelIndex kept = model_->indexOfCell(was.x(), was.y());
