@@ -79,6 +79,7 @@ private slots:
     void copyClearAndDeleteActOnTheSelectedCells();
     void theWheelAtTheEndOfTheScrollBarMovesTheWindow();
     void findAndTheFilterReachRowsPastTheWindow();
+    void frozenColumnsAndFilterBoxesKeepToTheirColumns();
     void aTableThatFitsIsShownWhole();
     void realCapsBoundTheView();
 };
@@ -286,6 +287,32 @@ void GridWindowTest::findAndTheFilterReachRowsPastTheWindow()
     QVERIFY(!b.model()->filtered());
     QCOMPARE(b.grid()->currentCell(), QPoint(0, 30));
     QCOMPARE(b.shownCurrent(), QStringLiteral("r30c0"));
+}
+
+void GridWindowTest::frozenColumnsAndFilterBoxesKeepToTheirColumns()
+{
+    Bench b;
+    // Frozen columns would be other columns after a move sideways.
+    b.grid()->goToCell(2, 1);
+    b.form.FreezeAction->trigger();
+    QCOMPARE(b.grid()->frozenColumns(), 0);
+
+    // A box's text filters the column the box stood under when typed; a
+    // move sideways empties the boxes and shows every row again.
+    b.form.FilterBar1->openBar();
+    b.form.FilterBar1->box(1)->setText(QStringLiteral("c1"));
+    b.form.FilterBar1->apply();
+    QVERIFY(b.model()->filtered());
+    QCOMPARE(b.model()->shownRowCount(), kRows);
+    b.form.FilterBar1->box(1)->setText(QStringLiteral("r2c1"));
+    b.form.FilterBar1->apply();
+    QCOMPARE(b.model()->shownRowCount(), 1);
+    b.grid()->goToCell(9, 2);
+    QCOMPARE(b.grid()->currentCell(), QPoint(9, 2));
+    QTRY_VERIFY(!b.model()->filtered());
+    QVERIFY(b.form.FilterBar1->box(1)->text().isEmpty());
+    QCOMPARE(b.grid()->currentCell(), QPoint(9, 2));
+    QCOMPARE(b.shownCurrent(), QStringLiteral("r2c9"));
 }
 
 void GridWindowTest::aTableThatFitsIsShownWhole()
