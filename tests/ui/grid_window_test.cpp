@@ -3,6 +3,7 @@
 // range commands there all land on the table cells the user sees. Small caps
 // stand in for the real ones, which the last case checks on a large table.
 
+#include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -58,6 +59,8 @@ struct Bench : FormBench {
         grid()->goToCell(0, 1);
         grid()->setFocus();
     }
+    // Every signal of the model, window moves included, checked as it comes.
+    QAbstractItemModelTester tester{form.StringGrid1->cellModel(), QAbstractItemModelTester::FailureReportingMode::QtTest};
     vt::ui::StringGrid* grid() const { return form.StringGrid1; }
     vt::ui::CellTableModel* model() const { return grid()->cellModel(); }
     std::string cell(int col, int row) { return std::string(form.table().Cells(col, row)); }

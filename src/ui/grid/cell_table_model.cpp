@@ -287,9 +287,10 @@ void CellTableModel::shapeChanged(const Shape& from, const Shape& to)
     case Pending::None:
         break;
     }
-    emit countsChanged(from, to);
+    // The view places its current cell, lost with the reset, first.
     if (pending == Pending::WindowReset)
         emit windowMoved(true);
+    emit countsChanged(from, to);
     if (wasFiltered && !shown_)
         emit shownRowsDropped();
 }
@@ -342,8 +343,8 @@ void CellTableModel::cellsChanged(int left, int top, int right, int bottom)
 
 void CellTableModel::rowsAboutToBeInserted(int row, int count)
 {
-    // With a window in use, the view is given its rows anew.
-    resettingRows_ = needsWindow(shownRowCount() + count, table_.ColCount());
+    // With a window over the rows, the view is given its rows anew.
+    resettingRows_ = shownRowCount() + count > rows_.cap();
     if (resettingRows_) {
         beginResetModel();
         return;
@@ -368,7 +369,7 @@ void CellTableModel::rowsInserted(int row, int count)
 
 void CellTableModel::rowsAboutToBeRemoved(int row, int count)
 {
-    resettingRows_ = needsWindow(shownRowCount(), table_.ColCount());
+    resettingRows_ = shownRowCount() > rows_.cap();
     if (resettingRows_) {
         beginResetModel();
         return;
