@@ -601,7 +601,6 @@ void StringGrid::wheelEvent(QWheelEvent* event)
     if (model_->rowsWindowed() && !(event->modifiers() & Qt::ControlModifier) && (down || up)) {
         const QPoint was = currentCell();
         const int before = model_->windowRow();
-        closeEditorAndStore();
         // Half the window, but no row in view leaves it.
         const int firstShown = std::max(rowAt(0), 0);
         int lastShown = rowAt(viewport()->height() - 1);
@@ -609,6 +608,8 @@ void StringGrid::wheelEvent(QWheelEvent* event)
             lastShown = model_->rowCount() - 1;
         const int half = model_->rowCount() / 2;
         const int step = down ? std::min(half, firstShown) : -std::min(half, model_->rowCount() - 1 - lastShown);
+        if (step != 0)
+            closeEditorAndStore();  // its index would show another cell
         if (step != 0 && model_->moveWindowRows(step)) {
             const int unit = verticalScrollMode() == ScrollPerPixel ? verticalHeader()->defaultSectionSize() : 1;
             bar->setValue(bar->value() - (model_->windowRow() - before) * unit);
