@@ -25,6 +25,7 @@
 #include "ui/grid/cell_editor.h"
 #include "ui/grid/cell_table_model.h"
 #include "ui/grid/grid_commands.h"
+#include "ui/grid/header_row.h"
 #include "ui/grid/string_grid.h"
 #include "ui/keyboard.h"
 
@@ -83,6 +84,7 @@ private slots:
     void theWheelAtTheEndOfTheScrollBarMovesTheWindow();
     void findAndTheFilterReachRowsPastTheWindow();
     void frozenColumnsAndFilterBoxesKeepToTheirColumns();
+    void theHeaderShowsTheWidthsOfTheWindowsColumns();
     void aTableThatFitsIsShownWhole();
     void realCapsBoundTheView();
 };
@@ -316,6 +318,28 @@ void GridWindowTest::frozenColumnsAndFilterBoxesKeepToTheirColumns()
     QVERIFY(b.form.FilterBar1->box(1)->text().isEmpty());
     QCOMPARE(b.grid()->currentCell(), QPoint(9, 2));
     QCOMPARE(b.shownCurrent(), QStringLiteral("r2c9"));
+}
+
+void GridWindowTest::theHeaderShowsTheWidthsOfTheWindowsColumns()
+{
+    Bench b;
+    b.form.table().SetColWidth(9, 40);
+    QHeaderView* header = b.grid()->horizontalHeader();
+    const int usual = header->sectionSize(0);
+    b.grid()->goToCell(9, 1);
+    const int section = b.grid()->currentIndex().column();
+    QCOMPARE(header->sectionSize(section), 41);  // the column and its grid line
+    // A border dragged in the window widens the table's column under it.
+    vt::ui::HeaderRow* row = b.grid()->headerRow();
+    const int line = row->sectionViewportPosition(section) + row->sectionSize(section) - 1;
+    QTest::mousePress(row->viewport(), Qt::LeftButton, {}, QPoint(line + 1, 5));
+    QTest::mouseMove(row->viewport(), QPoint(line + 21, 5));
+    QTest::mouseRelease(row->viewport(), Qt::LeftButton, {}, QPoint(line + 21, 5));
+    QCOMPARE(b.form.table().ColWidths(9), 60);
+    QCOMPARE(header->sectionSize(section), 61);
+    b.grid()->goToCell(0, 1);
+    QCOMPARE(header->sectionSize(0), usual);
+    QCOMPARE(header->count(), 4);
 }
 
 void GridWindowTest::aTableThatFitsIsShownWhole()
