@@ -134,9 +134,26 @@ void BM_OpenBareLineFeeds(benchmark::State& state)
     openFile(state, "lf_only", std::string(std::size_t{100} << 20, '\n'));
 }
 
+// Rows of one short field: 100 MB of "a;" lines, 25 million rows.
+void BM_OpenShortRows(benchmark::State& state)
+{
+    std::string bytes;
+    bytes.reserve(std::size_t{100} << 20);
+    while (bytes.size() + 4 <= (std::size_t{100} << 20))
+        bytes.append("a;\r\n");
+    openFile(state, "short_rows", bytes);
+}
+
+void BM_OpenOneHugeField(benchmark::State& state)
+{
+    openFile(state, "one_field", std::string(std::size_t{100} << 20, 'x'));
+}
+
 BENCHMARK(BM_OpenTypicalTable)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_OpenOneLineOfSemicolons)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(BM_OpenBareLineFeeds)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_OpenShortRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_OpenOneHugeField)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 }  // namespace
 

@@ -4,15 +4,15 @@
 
 namespace vt {
 
-RowFilter::RowFilter(const std::vector<std::string>& texts)
+RowFilter::RowFilter(const std::vector<std::string>& texts, int firstColumn)
 {
-    for (int col = 0; col < static_cast<int>(texts.size()); ++col) {
-        const std::string& text = texts[static_cast<std::size_t>(col)];
+    for (int i = 0; i < static_cast<int>(texts.size()); ++i) {
+        const std::string& text = texts[static_cast<std::size_t>(i)];
         if (text.empty())
             continue;
         const bool whole = text.front() == '=';
         const std::string_view query = whole ? std::string_view(text).substr(1) : std::string_view(text);
-        conditions_.push_back({col, CellMatcher(query, {false, whole}), whole && query.empty()});
+        conditions_.push_back({firstColumn + i, CellMatcher(query, {false, whole}), whole && query.empty()});
     }
 }
 

@@ -15,8 +15,8 @@ class CellTable;
 // "=" for an empty one). An empty text asks nothing of its column.
 class RowFilter {
 public:
-    // Windows-1251 texts by column.
-    explicit RowFilter(const std::vector<std::string>& texts);
+    // Windows-1251 texts by column, the first one for column `firstColumn`.
+    explicit RowFilter(const std::vector<std::string>& texts, int firstColumn = 0);
 
     // Asks nothing of any column.
     bool empty() const { return conditions_.empty(); }

@@ -21,6 +21,7 @@ struct FilterCase {
     const char* name;
     std::vector<std::string> texts;
     std::vector<int> rows;
+    int firstColumn = 0;  // the column of the first text
 };
 
 class Filtering : public testing::TestWithParam<FilterCase> {};
@@ -35,7 +36,7 @@ TEST_P(Filtering, KeepsTheRowsThatHoldEveryText)
                 "dock;laser x;;\r\n"
                 "ship_4;LASER;30;\r\n"
                 "ship_5;;10;\r\n");
-    EXPECT_EQ(RowFilter(GetParam().texts).matchingRows(table), GetParam().rows);
+    EXPECT_EQ(RowFilter(GetParam().texts, GetParam().firstColumn).matchingRows(table), GetParam().rows);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
                     FilterCase{"every_column_at_once", {"ship", "laser", "1"}, {1}},
                     FilterCase{"whole_cell", {"", "=laser"}, {1, 4}},
                     FilterCase{"whole_empty_cell", {"", "", "="}, {3}},
-                    FilterCase{"no_row", {"nothing"}, {}}),
+                    FilterCase{"no_row", {"nothing"}, {}},
+                    FilterCase{"texts_from_a_later_column", {"laser", "1"}, {1}, 1},
+                    FilterCase{"whole_empty_cell_from_a_later_column", {"="}, {3}, 2}),
     [](const testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
 
 std::vector<int> rowsOf(const ShownRows& shown)

@@ -16,6 +16,7 @@
 #include "table/temp_dir.h"
 #include "ui/filter/filter_bar.h"
 #include "ui/grid/grid_commands.h"
+#include "ui/grid/cell_table_model.h"
 #include "ui/grid/string_grid.h"
 #include "ui/keyboard.h"
 #include "ui/windows/Unit1.h"
@@ -84,6 +85,7 @@ private slots:
     void thePromptNamesTheTableItsAnswersOpen();
     void escapeOrTheFrameWithdrawsThePick_data();
     void escapeOrTheFrameWithdrawsThePick();
+    void aSaveKeepsThePlaceInTheTable_data();
     void aSaveKeepsThePlaceInTheTable();
     void aSaveKeepsThePlaceClampedToTheTableAsLoaded();
     void aSaveWhileFilteredKeepsTheFilterAndThePlace();
@@ -156,10 +158,21 @@ void SaveFlowTest::escapeOrTheFrameWithdrawsThePick()
     QVERIFY(b.failures.empty());
 }
 
+void SaveFlowTest::aSaveKeepsThePlaceInTheTable_data()
+{
+    QTest::addColumn<bool>("windowed");
+    QTest::newRow("whole table") << false;
+    // The grid given 200 rows and 3 columns at a time: the window stays too.
+    QTest::newRow("window") << true;
+}
+
 void SaveFlowTest::aSaveKeepsThePlaceInTheTable()
 {
+    QFETCH(bool, windowed);
     FlowBench b(manyRows(3000));
     vt::ui::StringGrid* grid = b.grid();
+    if (windowed)
+        grid->cellModel()->setWindowCaps(200, 3);
     grid->goToCell(3, 2400);
     pressKey(Qt::Key_Down, Qt::ShiftModifier);
     pressKey(Qt::Key_Left, Qt::ShiftModifier);

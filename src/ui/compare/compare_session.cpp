@@ -54,7 +54,8 @@ CompareSession::CompareSession(StringGrid& grid, QObject* parent) : QObject(pare
 
 void CompareSession::cellsChanged(const QModelIndex& first, const QModelIndex& last)
 {
-    if (!active_ || wholeTable_)
+    // The grid's window moving over a large table changes no cell.
+    if (!active_ || wholeTable_ || grid_.cellModel()->movingWindow())
         return;
     // A cell of a row the filter hides has no index to tell its row by.
     const std::size_t count = first.isValid() && last.isValid() ? last.row() - first.row() + 1 : 0;

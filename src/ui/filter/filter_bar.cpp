@@ -62,6 +62,7 @@ FilterBar::FilterBar(StringGrid* grid)
     connect(grid_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &FilterBar::placeBoxes);
     connect(grid_->cellModel(), &CellTableModel::shownRowsDropped, this, &FilterBar::dropped);
     connect(grid_, &StringGrid::rowFilteredOut, this, &FilterBar::rowWanted);
+    connect(grid_, &StringGrid::windowChanged, this, &FilterBar::windowMoved);
     grid_->installEventFilter(this);
 }
 
@@ -92,8 +93,8 @@ void FilterBar::openBar()
         emit shownOrHidden();
         placeBoxes();
     }
-    const int col = grid_->currentCell().x();
-    QLineEdit* line = box(col);
+    const QModelIndex current = grid_->currentIndex();
+    QLineEdit* line = box(current.isValid() ? current.column() : 0);
     placeBoxes();
     line->setFocus();
     line->selectAll();
@@ -148,7 +149,9 @@ void FilterBar::apply()
         unwritable = unwritable || !bytes;
         texts.push_back(bytes.value_or(std::string()));
     }
-    const RowFilter filter(texts);
+    // The boxes stand under the columns of the grid's window.
+    const RowFilter filter(texts, grid_->cellModel()->windowColumn());
+    boxesFrom_ = grid_->cellModel()->windowColumn();
     CellTableModel* model = grid_->cellModel();
     // The current cell stays where it is, or moves to the next row shown.
     const QPoint current = grid_->currentCell();
@@ -160,18 +163,18 @@ void FilterBar::apply()
         model->setShownRows(ShownRows(unwritable ? std::vector<int>() : filter.matchingRows(grid_->table())));
     }
     int row = current.y();
-    const int shown = model->rowCount();
-    if (model->filtered() && shown > 0 && !model->indexOfCell(current.x(), row).isValid()) {
+    const int shown = model->shownRowCount();
+    if (model->filtered() && shown > 0 && !model->rowShown(row)) {
         int low = 0;
         int high = shown;
         while (low < high) {
             const int middle = (low + high) / 2;
-            if (model->tableRow(middle) < row)
+            if (model->shownTableRow(middle) < row)
                 low = middle + 1;
             else
                 high = middle;
         }
-        row = model->tableRow(std::min(low, shown - 1));
+        row = model->shownTableRow(std::min(low, shown - 1));
     }
     grid_->goToCell(current.x(), row);
     // The grid scrolled to the current cell; the box being typed in stays
@@ -180,6 +183,22 @@ void FilterBar::apply()
     if (typing != boxes_.end())
         bringIntoView(static_cast<int>(typing - boxes_.begin()));
     emit shownChanged();
+}
+
+void FilterBar::windowMoved()
+{
+    // The boxes stand under other columns of the table now: their texts
+    // would filter columns they no longer stand under, so they go.
+    if (grid_->cellModel()->windowColumn() == boxesFrom_)
+        return;
+    boxesFrom_ = grid_->cellModel()->windowColumn();
+    const bool typed = std::any_of(boxes_.begin(), boxes_.end(), [](QLineEdit* line) { return !line->text().isEmpty(); });
+    if (!typed)
+        return;
+    for (QLineEdit* line : boxes_)
+        line->clear();
+    // Once the move that brought this has placed the current cell.
+    QMetaObject::invokeMethod(this, &FilterBar::apply, Qt::QueuedConnection);
 }
 
 void FilterBar::placeBoxes()

@@ -26,7 +26,8 @@ public:
     explicit FilterBar(StringGrid* grid);
 
     QAction* toggleAction() const { return toggle_; }
-    // The box under column `col` (made when first needed).
+    // The box under the grid's column `col` (made when first needed); the
+    // grid's columns are the table's, but for a window over a very wide table.
     QLineEdit* box(int col);
 
     void openBar();
@@ -61,11 +62,14 @@ private:
     void rowWanted(int row);
     // Shows every row again and empties the boxes, after a load.
     void dropped();
+    // The grid's window over a very wide table moved.
+    void windowMoved();
 
     StringGrid* grid_;
     QAction* toggle_;
     std::vector<QLineEdit*> boxes_;
     std::vector<QString> droppedTexts_;  // what the boxes held at the last drop
+    int boxesFrom_ = 0;                   // the table column of the first box
     QTimer applyTimer_;
 };
 

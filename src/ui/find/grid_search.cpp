@@ -57,7 +57,7 @@ std::optional<Replacing> startReplacing(StringGrid& grid, const SearchQuery& que
 // Whether the grid shows the cell's row (a filtered view hides some).
 bool shownInGrid(const StringGrid& grid, vt::CellPos cell)
 {
-    return grid.cellModel()->indexOfCell(cell.col, cell.row).isValid();
+    return grid.cellModel()->rowShown(cell.row);
 }
 
 // findCell over the rows the grid shows.

@@ -91,6 +91,11 @@ QRect GridCommands::selectedViewRange() const
         if (current.isValid())
             range = QRect(current.column(), current.row(), 1, 1);
     }
+    // Columns as the table's; rows stay the grid's, past the window's start
+    // (tableRowOf).
+    const CellTableModel* model = grid_.cellModel();
+    if (!range.isNull())
+        range.translate(model->windowColumn(), model->windowRow());
     return range;
 }
 
@@ -105,9 +110,9 @@ QRect GridCommands::selectedRange() const
 int GridCommands::tableRowOf(int viewRow) const
 {
     const CellTableModel* model = grid_.cellModel();
-    const int shown = model->rowCount();
+    const int shown = model->shownRowCount();
     if (viewRow < shown)
-        return model->tableRow(viewRow);
+        return model->shownTableRow(viewRow);
     // Below the last row shown: rows the table grows by at its bottom.
     return grid_.table().RowCount() + (viewRow - shown);
 }
@@ -205,10 +210,13 @@ void GridCommands::paste()
     const QModelIndex current = grid_.currentIndex();
     if (!current.isValid())
         return;
+    // The current cell in table columns and rows shown, as the selection is.
+    const CellTableModel* model = grid_.cellModel();
+    const QPoint origin(model->tableColumn(current.column()), model->windowRow() + current.row());
     // One value over a larger selection fills it, as spreadsheets do.
     const bool fills = block.height() == 1 && block.width() == 1
                        && static_cast<long long>(selection.width()) * selection.height() > 1;
-    const QRect target = fills ? selection : QRect(current.column(), current.row(), block.width(), block.height());
+    const QRect target = fills ? selection : QRect(origin, QSize(block.width(), block.height()));
     const QRect tableTarget = tableRange(target);
 
     // The table grows to take the whole block; new columns are numbered in
@@ -283,7 +291,7 @@ void GridCommands::deleteRows()
     }
     grid_.edits().removeRowRuns(runs);
     // The row shown after the last one deleted takes their place.
-    const int viewRow = std::min(range.top(), grid_.cellModel()->rowCount() - 1);
+    const int viewRow = std::min(range.top(), grid_.cellModel()->shownRowCount() - 1);
     grid_.goToCell(col, viewRow >= 0 ? tableRowOf(viewRow) : grid_.table().FixedRows());
 }
 
@@ -305,7 +313,7 @@ void GridCommands::showContextMenu(const QPoint& at)
     // A click outside the selection makes the clicked cell the one acted on.
     const QModelIndex clicked = grid_.indexAt(at);
     if (clicked.isValid() && !grid_.selectionModel()->isSelected(clicked))
-        grid_.goToCell(clicked.column(), grid_.cellModel()->tableRow(clicked.row()));
+        grid_.goToCell(grid_.cellModel()->tableColumn(clicked.column()), grid_.cellModel()->tableRow(clicked.row()));
     QMenu menu(&grid_);
     addClipboardActions(&menu);
     menu.addSeparator();

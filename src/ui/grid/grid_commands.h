@@ -69,11 +69,12 @@ private:
     QAction* addAction(const char* name, const QString& text, const QList<QKeySequence>& keys,
                        void (GridCommands::*handler)());
     void showContextMenu(const QPoint& at);
-    // The selected range in table columns and the grid's rows (which a
-    // filtered view maps to the table rows it shows); the current cell when
-    // nothing is selected, and nothing when no row is shown.
+    // The selected range in table columns and shown rows (the grid's rows
+    // counted from the first row the filter shows, past the window's start;
+    // see CellTableModel::shownRowCount); the current cell when nothing is
+    // selected, and nothing when no row is shown.
     QRect selectedViewRange() const;
-    // The table row of a grid row; rows past the last one shown are the
+    // The table row of a shown row; rows past the last one shown are the
     // rows the table would grow by at its bottom.
     int tableRowOf(int viewRow) const;
     // A range of grid rows as table rows, from the first one's to the last's.

@@ -12,6 +12,7 @@
 #include <QProxyStyle>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include "ui/grid/cell_delegate.h"
 #include "ui/grid/cell_editor.h"
@@ -80,7 +81,10 @@ StringGrid::StringGrid(TableEdits& edits, QWidget* parent)
       model_(new CellTableModel(edits, this)),
       header_(new HeaderRow(this)),
       delegate_(new CellDelegate(this)),
-      frozen_(*this, [this](int col) { return sectionSizeFor(table_.ColWidths(col), header_->maximumSectionSize()); })
+      frozen_(*this,
+              [this](int col) {
+                  return sectionSizeFor(table_.ColWidths(model_->tableColumn(col)), header_->maximumSectionSize());
+              })
 {
     auto* style = new GridStyle;
     style->setParent(this);
@@ -121,6 +125,7 @@ StringGrid::StringGrid(TableEdits& edits, QWidget* parent)
     connect(model_, &CellTableModel::countsChanged, this, &StringGrid::countsChanged);
     connect(model_, &CellTableModel::tableWasReset, this, &StringGrid::tableWasReset);
     connect(model_, &CellTableModel::columnWidthsChanged, this, &StringGrid::applyWidths);
+    connect(model_, &CellTableModel::windowMoved, this, &StringGrid::windowMoved);
     connect(header_, &HeaderRow::borderDragged, this, &StringGrid::borderDragged);
     connect(delegate_, &CellDelegate::editorCreated, this, &StringGrid::connectEditor);
     // Closing the editor, however it happens, ends the editing of its cell.
@@ -140,7 +145,7 @@ QPoint StringGrid::currentCell() const
     const QModelIndex current = currentIndex();
     if (!current.isValid())
         return {0, table_.FixedRows()};
-    return {current.column(), model_->tableRow(current.row())};
+    return {model_->tableColumn(current.column()), model_->tableRow(current.row())};
 }
 
 CellEditor* StringGrid::editor() const
@@ -186,16 +191,19 @@ void StringGrid::goToCell(int col, int row)
 void StringGrid::revealCell(int col, int row)
 {
     const int within = std::clamp(row, table_.FixedRows(), table_.RowCount() - 1);
-    if (model_->filtered() && within >= table_.FixedRows() && !model_->indexOfCell(0, within).isValid())
+    if (model_->filtered() && within >= table_.FixedRows() && !model_->rowShown(within))
         emit rowFilteredOut(within);
     goToCell(col, row);
 }
 
 void StringGrid::selectRange(const QRect& range)
 {
+    closeEditorAndStore();
+    model_->bringIntoWindow(range);
     goToCell(range.left(), range.top());
     const QModelIndex first = model_->indexOfCell(range.left(), range.top());
     const QModelIndex last = model_->indexOfCell(range.right(), range.bottom());
+    // A range past the window's edge stays on its first cell.
     if (first.isValid() && last.isValid())
         selectionModel()->select(QItemSelection(first, last), QItemSelectionModel::ClearAndSelect);
 }
@@ -214,6 +222,7 @@ void StringGrid::restorePlace()
                       std::clamp(cell.y(), now.fixedRows, now.rowCount - 1));
     };
     const Place place = placeBeforeReset_;
+    model_->moveWindowTo(place.windowColumn, place.windowRow);
     const QPoint current = within(place.current);
     const QRect selection(within(place.selection.topLeft()), within(place.selection.bottomRight()));
     // The anchor first (placing a cell makes it the anchor), then the
@@ -235,9 +244,73 @@ void StringGrid::restorePlace()
     verticalScrollBar()->setValue(place.vScroll);
 }
 
+std::optional<QPoint> StringGrid::targetOf(CursorAction action, Qt::KeyboardModifiers modifiers,
+                                          const QModelIndex& current) const
+{
+    // In table columns and shown rows (counted from 0 past the window).
+    const int col = model_->tableColumn(current.column());
+    const int row = model_->windowRow() + current.row();
+    const int lastCol = table_.ColCount() - 1;
+    const int lastRow = model_->shownRowCount() - 1;
+    if (modifiers & Qt::ControlModifier) {
+        switch (action) {
+        case MoveUp:
+            return QPoint(col, 0);
+        case MoveDown:
+            return QPoint(col, lastRow);
+        case MoveLeft:
+            return QPoint(0, row);
+        case MoveRight:
+            return QPoint(lastCol, row);
+        case MoveHome:
+            return QPoint(0, 0);
+        case MoveEnd:
+            return QPoint(lastCol, lastRow);
+        default:
+            return std::nullopt;
+        }
+    }
+    const int page = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) - 1);
+    switch (action) {
+    case MoveUp:
+        return QPoint(col, std::max(row - 1, 0));
+    case MoveDown:
+        return QPoint(col, std::min(row + 1, lastRow));
+    case MovePageUp:
+        return QPoint(col, std::max(row - page, 0));
+    case MovePageDown:
+        return QPoint(col, std::min(row + page, lastRow));
+    case MoveLeft:
+        return QPoint(std::max(col - 1, 0), row);
+    case MoveRight:
+        return QPoint(std::min(col + 1, lastCol), row);
+    case MoveHome:
+        return QPoint(0, row);
+    case MoveEnd:
+        return QPoint(lastCol, row);
+    default:
+        return std::nullopt;
+    }
+}
+
 QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
 {
     const QModelIndex current = currentIndex();
+    // With a window over the table, a move past its edge moves the window
+    // first, and Ctrl goes to the table's ends rather than the window's.
+    if (current.isValid() && (model_->rowsWindowed() || model_->columnsWindowed())) {
+        if (const std::optional<QPoint> target = targetOf(action, modifiers, current)) {
+            const int col = target->x();
+            const int row = model_->shownTableRow(target->y());
+            const QModelIndex within = model_->indexOfCell(col, row);
+            if (within.isValid() && (modifiers & Qt::ControlModifier))
+                return within;
+            if (!within.isValid()) {
+                placeCurrent(col, row, false);
+                return currentIndex();
+            }
+        }
+    }
     // Left and right go to the next column over the frozen border, also to
     // one scrolled out of view, which then comes back into view.
     if (frozen_.active() && current.isValid() && frozen_.scrolled() > 0 && !(modifiers & Qt::ControlModifier)) {
@@ -399,17 +472,18 @@ void StringGrid::rememberPlace()
 {
     QRect selection;
     for (const QItemSelectionRange& range : selectionModel()->selection()) {
-        const QRect cells(QPoint(range.left(), model_->tableRow(range.top())),
-                          QPoint(range.right(), model_->tableRow(range.bottom())));
+        const QRect cells(QPoint(model_->tableColumn(range.left()), model_->tableRow(range.top())),
+                          QPoint(model_->tableColumn(range.right()), model_->tableRow(range.bottom())));
         selection = selection.isNull() ? cells : selection.united(cells);
     }
     const QPoint current = currentCell();
     const QPoint anchor = selectionStart_.isValid()
-        ? QPoint(selectionStart_.column(), model_->tableRow(selectionStart_.row()))
+        ? QPoint(model_->tableColumn(selectionStart_.column()), model_->tableRow(selectionStart_.row()))
         : current;
     placeBeforeReset_ = Place{current, anchor,
                               selection.isNull() ? QRect(current, QSize(1, 1)) : selection,
-                              horizontalScrollBar()->value(), verticalScrollBar()->value()};
+                              horizontalScrollBar()->value(), verticalScrollBar()->value(),
+                              model_->windowRow(), model_->windowColumn()};
 }
 
 void StringGrid::anchorAtCurrent()
@@ -460,7 +534,14 @@ void StringGrid::tableWasReset(const ResetSummary& summary)
 
 void StringGrid::placeCurrent(int col, int row, bool scroll)
 {
-    const QModelIndex target = model_->indexOfCell(col, row);
+    QModelIndex target = model_->indexOfCell(col, row);
+    if (!target.isValid() && model_->rowShown(row)) {
+        // Outside the window: the window moves to the cell. The editor's
+        // index would show another cell then; its text goes to its own.
+        closeEditorAndStore();
+        model_->bringIntoWindow(col, row);
+        target = model_->indexOfCell(col, row);
+    }
     if (!target.isValid())
         return;
     // The selection collapses onto the current cell, which is also the
@@ -482,12 +563,64 @@ void StringGrid::applyWidths()
     const int fallback = sectionSizeFor(table_.DefaultColWidth(), maximum);
     if (header_->defaultSectionSize() != fallback)
         header_->setDefaultSectionSize(fallback);
-    const int columns = std::min(header_->count(), table_.ColCount());
+    const int columns = std::min(header_->count(), model_->columnCount());
     for (int col = 0; col < columns; ++col) {
-        const int size = sectionSizeFor(table_.ColWidths(col), maximum);
+        const int size = sectionSizeFor(table_.ColWidths(model_->tableColumn(col)), maximum);
         if (header_->sectionSize(col) != size)
             header_->resizeSection(col, size);
     }
+}
+
+void StringGrid::windowMoved(bool columnsMoved)
+{
+    if (columnsMoved) {
+        // Frozen columns would be other columns of the table now.
+        if (frozen_.active())
+            freezeColumns(0);
+        applyWidths();
+    }
+    // A change of the table reset the model: the current cell goes back
+    // to its table cell, or as near as the table allows.
+    if (!currentIndex().isValid()) {
+        const int col = std::clamp(remembered_.x(), 0, table_.ColCount() - 1);
+        const int row = std::clamp(remembered_.y(), table_.FixedRows(), table_.RowCount() - 1);
+        placeCurrent(col, row, true);
+    }
+    selectionStart_ = currentIndex();
+    emit windowChanged();
+}
+
+void StringGrid::wheelEvent(QWheelEvent* event)
+{
+    // At the end of the scroll bar the window moves on by up to half its
+    // rows, the rows in view staying in view.
+    QScrollBar* bar = verticalScrollBar();
+    const int delta = event->angleDelta().y();
+    const bool down = delta < 0 && bar->value() == bar->maximum();
+    const bool up = delta > 0 && bar->value() == bar->minimum();
+    if (model_->rowsWindowed() && !(event->modifiers() & Qt::ControlModifier) && (down || up)) {
+        const QPoint was = currentCell();
+        const int before = model_->windowRow();
+        // Half the window, but no row in view leaves it.
+        const int firstShown = std::max(rowAt(0), 0);
+        int lastShown = rowAt(viewport()->height() - 1);
+        if (lastShown < 0)
+            lastShown = model_->rowCount() - 1;
+        const int half = model_->rowCount() / 2;
+        const int step = down ? std::min(half, firstShown) : -std::min(half, model_->rowCount() - 1 - lastShown);
+        if (step != 0)
+            closeEditorAndStore();  // its index would show another cell
+        if (step != 0 && model_->moveWindowRows(step)) {
+            const int unit = verticalScrollMode() == ScrollPerPixel ? verticalHeader()->defaultSectionSize() : 1;
+            bar->setValue(bar->value() - (model_->windowRow() - before) * unit);
+            const QModelIndex kept = model_->indexOfCell(was.x(), was.y());
+            const QModelIndex top = model_->index(std::max(rowAt(0), 0), std::max(currentIndex().column(), 0));
+            setCurrentIndex(kept.isValid() ? kept : top);
+            event->accept();
+            return;
+        }
+    }
+    QTableView::wheelEvent(event);
 }
 
 void StringGrid::showHeaderRow()
@@ -495,8 +628,9 @@ void StringGrid::showHeaderRow()
     header_->setVisible(table_.FixedRows() > 0);
 }
 
-void StringGrid::borderDragged(int column, int distance)
+void StringGrid::borderDragged(int section, int distance)
 {
+    const int column = model_->tableColumn(section);
     runAction([&] {
         const std::int64_t width = std::int64_t{table_.ColWidths(column)} + distance;
         table_.SetColWidth(column, static_cast<int>(std::clamp<std::int64_t>(width, INT_MIN, INT_MAX)));

@@ -3,6 +3,8 @@
 #include <QPoint>
 #include <QTableView>
 
+#include <optional>
+
 #include "table/cell_table.h"
 #include "table/table_edits.h"
 #include "ui/grid/frozen_columns.h"
@@ -70,6 +72,8 @@ signals:
     void inputRefused(const QString& message);
     // revealCell aims at table row `row`, which the filter hides.
     void rowFilteredOut(int row);
+    // The window over a large table moved (see CellTableModel).
+    void windowChanged();
 
 protected:
     // Ctrl+arrows go to the first or last row or column; with Shift they
@@ -82,6 +86,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void updateGeometries() override;
@@ -98,6 +103,9 @@ private:
         QRect selection;
         int hScroll = 0;
         int vScroll = 0;
+        // The window's start, which the scroll bars count from.
+        int windowRow = 0;
+        int windowColumn = 0;
     };
 
     void rememberCurrent();
@@ -107,11 +115,17 @@ private:
     void anchorAtCurrent();
     void countsChanged(const vt::Shape& from, const vt::Shape& to);
     void tableWasReset(const ResetSummary& summary);
+    // Makes the table cell current, moving the window to it first.
     void placeCurrent(int col, int row, bool scroll);
+    void windowMoved(bool columnsMoved);
+    // Where a movement key goes, in table columns and shown rows (see
+    // CellTableModel::shownRowCount); nothing for other keys.
+    std::optional<QPoint> targetOf(CursorAction action, Qt::KeyboardModifiers modifiers,
+                                   const QModelIndex& current) const;
     void toTopLeft();
     void applyWidths();
     void showHeaderRow();
-    void borderDragged(int column, int distance);
+    void borderDragged(int section, int distance);
     void connectEditor(CellEditor* editor);
     void editorMove(int key, Qt::KeyboardModifiers modifiers);
     void editorLeave(bool forward);

@@ -34,6 +34,7 @@
 #include "ui/windows/status_strip.h"
 #include "ui/windows/str_to_int.h"
 #include "ui/grid/string_grid.h"
+#include "ui/grid/window_text.h"
 #include "ui/windows/window_frame.h"
 
 namespace vt::ui {
@@ -109,6 +110,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
     CellTableModel* model = StringGrid1->cellModel();
     connect(model, &CellTableModel::countsChanged, this, &TForm1::refreshState);
     connect(model, &CellTableModel::tableWasReset, this, &TForm1::refreshState);
+    connect(StringGrid1, &StringGrid::windowChanged, this, &TForm1::refreshState);
     refreshState();
 }
 
@@ -249,6 +251,7 @@ void TForm1::createStatusBar()
     StatusBar1 = new StatusStrip(centralWidget());
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusFilter = StatusBar1->addPart("StatusFilter");
+    StatusWindow = StatusBar1->addPart("StatusWindow");
     StatusCompare = StatusBar1->addPart("StatusCompare");
     StatusCompare->setTextFormat(Qt::RichText);
     StatusNext = StatusBar1->addPart("StatusNext");
@@ -540,7 +543,9 @@ void TForm1::refreshState()
     const CellTableModel* model = StringGrid1->cellModel();
     StatusFilter->setVisible(model->filtered());
     if (model->filtered())
-        StatusFilter->setText(shownRowsText(model->rowCount(), table_.RowCount() - table_.FixedRows()));
+        StatusFilter->setText(shownRowsText(model->shownRowCount(), table_.RowCount() - table_.FixedRows()));
+    StatusWindow->setText(windowText(*model));
+    StatusWindow->setVisible(!StatusWindow->text().isEmpty());
     const bool waiting = promptShown() && workspace_.pickPending();
     StatusNext->setText(QStringLiteral("Следующая таблица: %1")
                             .arg(QString::fromStdString(workspace_.ChosenType())));
@@ -586,6 +591,10 @@ void TForm1::FindAllClick()
 void TForm1::FreezeClick()
 {
     const int col = StringGrid1->currentCell().x();
+    if (StringGrid1->cellModel()->columnsWindowed()) {
+        inputRefused(QStringLiteral("В таблице слишком много столбцов, чтобы закреплять их"));
+        return;
+    }
     if (col == 0) {
         inputRefused(QStringLiteral("Левее текущего столбца нет столбцов, которые можно закрепить"));
         return;

@@ -152,6 +152,9 @@ public:
     QLabel* StatusCompare;
     // «Показано 12 из 3 400 строк», while rows are filtered.
     QLabel* StatusFilter;
+    // Which rows and columns the grid shows, while a table is too large to
+    // show whole (see CellTableModel).
+    QLabel* StatusWindow;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
