@@ -364,9 +364,11 @@ void FindBarTest::aStoppedSearchLeavesTheCurrentCell()
         }
         QCOMPARE(stopping.shown, QStringList(3, QString::fromUtf8("Поиск «x» в таблице «TShips.txt»…")));
         QCOMPARE(stopping.stopButtons, 3);
-
+    }
+    {
         // «Заменить» replaces in the current cell first; only the search for
-        // the next match is stopped.
+        // the next match is stopped, here with Escape.
+        vt::test::ProgressWatch stopping(vt::test::ProgressWatch::ByEscape);
         t.replacement()->setText("y");
         QTest::mouseClick(t.part<QPushButton>("ReplaceOne"), Qt::LeftButton);
         QCOMPARE(t.cell(2, 2), "yy");

@@ -11,7 +11,6 @@
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QProgressDialog>
-#include <QPushButton>
 
 namespace vt::ui {
 
@@ -79,11 +78,6 @@ private:
 };
 
 }  // namespace
-
-int progressDelayMs()
-{
-    return delayMs;
-}
 
 void setProgressDelayMs(int ms)
 {

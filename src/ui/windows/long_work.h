@@ -15,9 +15,8 @@ namespace vt::ui {
 // How long work may keep the window waiting before a progress box shows.
 inline constexpr int kProgressDelayMs = 500;
 
-// The delay in force: kProgressDelayMs unless set. Tests set 0 to see the box
-// of even quick work, and act on it as it shows.
-int progressDelayMs();
+// Sets the delay in force, kProgressDelayMs until set. Tests set 0 to see the
+// box of even quick work, and act on it as it shows.
 void setProgressDelayMs(int ms);
 
 // Whether the progress box of long work offers «Остановить».
@@ -52,7 +51,6 @@ public:
 
     // Whether to go on: false once the user stopped the work.
     bool step();
-    bool stopped() const { return stopped_; }
 
 private:
     QWidget* parent_;
