@@ -3,8 +3,9 @@
 // window runs: the grid's commands and the clipboard, the find bar's replace
 // all, the table's edits and their undo history, the grid's model and view.
 // Each run starts from the loaded table, so that every one changes the same
-// cells. Closing lines print the figures in seconds, and the peak memory of
-// a replace all of 4 million cells over the table's size.
+// cells. Closing lines print the figures in seconds, the peak memory of a
+// replace all of 4 million cells over the table's size, and that of a paste
+// of 1.9 million cells over the clipboard's text.
 
 #include <benchmark/benchmark.h>
 
@@ -163,15 +164,27 @@ void pasteCopiedAt100001(Screen& s)
     s.grid->goToCell(20, 100'001);
 }
 
+double pastePeak = 0;
+
 void BM_Paste2MCells(benchmark::State& state)
 {
     Screen& s = screen();
     for (auto _ : state) {
         state.PauseTiming();
         pasteCopiedAt100001(s);
+        malloc_trim(0);  // what earlier runs freed is not counted as in use
+        const std::size_t before = statusBytes("VmRSS");
+        resetPeak();
         state.ResumeTiming();
         s.commands->paste();
         s.paint();
+        state.PauseTiming();
+        // Over the clipboard's text, as many characters as the cells' bytes
+        // with their tabs and line ends.
+        const std::size_t peak = statusBytes("VmHWM");
+        pastePeak = static_cast<double>(peak - before)
+                    / static_cast<double>(QGuiApplication::clipboard()->text().size());
+        state.ResumeTiming();
     }
 }
 
@@ -205,6 +218,32 @@ void BM_RedoPaste2MCells(benchmark::State& state)
 }
 
 const vt::ui::SearchQuery kQ{QStringLiteral("q"), {}};
+
+// The text of the cells that replacing "q" by "QQ" changes, as they read
+// after it: every field that begins with "q", one byte longer.
+std::size_t replacedCellsText()
+{
+    std::size_t bytes = 0;
+    const std::string& text = tableText();
+    bool fieldStart = true;
+    std::size_t field = 0;
+    bool replaced = false;
+    for (const char c : text) {
+        if (c == ';') {
+            if (replaced)
+                bytes += field + 1;
+            fieldStart = true;
+            field = 0;
+            replaced = false;
+        } else if (c != '\r' && c != '\n') {
+            if (fieldStart)
+                replaced = c == 'q';
+            fieldStart = false;
+            ++field;
+        }
+    }
+    return bytes;
+}
 
 double replaceAllPeak = 0;
 
@@ -343,7 +382,13 @@ int main(int argc, char** argv)
     figure("undo_paste_2m_cells_s", "BM_UndoPaste2MCells");
     figure("clear_all_12m_cells_and_undo_s", "BM_ClearAllAndUndo");
     if (recorder.byBenchmark.count("BM_ReplaceAll4MCells") != 0)
-        std::printf("replace_all_4m_peak_vs_table %.2f\n", replaceAllPeak);
+    {
+        // The aim: no more than twice the changed cells' new text.
+        const double target = 2.0 * static_cast<double>(replacedCellsText()) / static_cast<double>(tableText().size());
+        std::printf("replace_all_4m_peak_vs_table %.2f (target %.2f)\n", replaceAllPeak, target);
+    }
+    if (recorder.byBenchmark.count("BM_Paste2MCells") != 0)
+        std::printf("paste_2m_cells_peak_vs_text %.2f\n", pastePeak);
     benchmark::Shutdown();
     return 0;
 }

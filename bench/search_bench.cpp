@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -115,6 +116,21 @@ void BM_FindNext(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * static_cast<long>(g_tableBytes));
 }
 
+// The same, asked before each row whether to go on, as the find bar asks
+// its progress box: a look at the clock, mostly.
+void BM_FindNextAsked(benchmark::State& state)
+{
+    const vt::CellMatcher matcher(kAbsent, {false, false});
+    const auto start = std::chrono::steady_clock::now();
+    const vt::SearchGoOn goOn = [start] { return std::chrono::steady_clock::now() - start < std::chrono::hours(1); };
+    for (auto _ : state) {
+        const vt::FindResult result = vt::findCell(g_table, matcher, {0, 1}, vt::FindDirection::Next, goOn);
+        if (result.cell || result.stopped)
+            state.SkipWithError("found a cell that should not match, or stopped");
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<long>(g_tableBytes));
+}
+
 // The two halves of a find next: reading the rows' text out of the table, and
 // searching the text once read.
 void BM_ReadRows(benchmark::State& state)
@@ -158,6 +174,7 @@ void BM_FindAll(benchmark::State& state)
 }
 
 BENCHMARK(BM_FindNext)->Arg(0)->Arg(1)->ArgName("matchCase")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindNextAsked)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadRows)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SearchRows)->Arg(0)->Arg(1)->ArgName("matchCase")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindAll)->Arg(0)->Arg(1)->ArgName("matchCase")->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -187,6 +204,7 @@ int main(int argc, char** argv)
     print("find_next_200k_search_rows_case_s", "BM_SearchRows/matchCase:1/real_time");
     print("find_next_200k_search_rows_s", "BM_SearchRows/matchCase:0/real_time");
     print("find_next_200k_s", "BM_FindNext/matchCase:0/real_time");
+    print("find_next_200k_asked_s", "BM_FindNextAsked/real_time");
     print("find_all_100mb_s", "BM_FindAll/matchCase:0/real_time");
     return 0;
 }

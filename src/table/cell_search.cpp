@@ -10,7 +10,7 @@
 namespace vt {
 
 FindResult findCell(const CellTable& table, const CellMatcher& matcher, CellPos from,
-                    FindDirection direction)
+                    FindDirection direction, const SearchGoOn& goOn)
 {
     if (matcher.empty())
         return {};
@@ -27,10 +27,11 @@ FindResult findCell(const CellTable& table, const CellMatcher& matcher, CellPos 
     const bool forward = direction == FindDirection::Next;
 
     RowText text;
+    bool stopped = false;
     // The matching cell among cells first..last nearest to where the search
     // comes from: the lowest going forward, the highest going back.
     auto search = [&](std::int64_t first, std::int64_t last) -> std::optional<CellPos> {
-        if (first > last)
+        if (first > last || stopped)
             return std::nullopt;
         const auto firstIndex = static_cast<int>(first / cols);
         const auto lastIndex = static_cast<int>(last / cols);
@@ -38,6 +39,10 @@ FindResult findCell(const CellTable& table, const CellMatcher& matcher, CellPos 
             const int i = forward ? firstIndex + k : lastIndex - k;
             const int fromCol = i == firstIndex ? static_cast<int>(first % cols) : 0;
             const int toCol = i == lastIndex ? static_cast<int>(last % cols) : static_cast<int>(cols) - 1;
+            if (goOn && !goOn()) {
+                stopped = true;
+                return std::nullopt;
+            }
             readRowText(table, firstRow + i, text);
             const int col = forward ? firstMatchInRow(text, matcher, fromCol, toCol)
                                     : lastMatchInRow(text, matcher, fromCol, toCol);
@@ -53,12 +58,12 @@ FindResult findCell(const CellTable& table, const CellMatcher& matcher, CellPos 
         if (auto cell = search(start + 1, count - 1))
             return {cell, false};
         const auto cell = search(0, std::min(start, count - 1));
-        return {cell, cell.has_value()};
+        return {cell, cell.has_value(), stopped};
     }
     if (auto cell = search(0, start - 1))
         return {cell, false};
     const auto cell = search(std::max<std::int64_t>(start, 0), count - 1);
-    return {cell, cell.has_value()};
+    return {cell, cell.has_value(), stopped};
 }
 
 void forEachMatchingCell(const CellTable& table, const CellMatcher& matcher,

@@ -31,14 +31,19 @@ struct FindResult {
     // The search passed the end of the table (the start, going back) and went
     // on from the other end; also when the only match is the cell it began on.
     bool wrapped = false;
+    bool stopped = false;  // goOn said to stop: no cell was found
 };
+
+// Asked before each row a search reads; false stops the search there (to
+// show progress and offer a stop). None: the search runs to its end.
+using SearchGoOn = std::function<bool()>;
 
 // The next (or previous) matching cell after `from`, the current cell, which
 // itself comes last. A start above the data rows lies before the first data
 // cell, one below them after the last; a column beyond the table counts as the
 // last column.
 FindResult findCell(const CellTable& table, const CellMatcher& matcher, CellPos from,
-                    FindDirection direction);
+                    FindDirection direction, const SearchGoOn& goOn = {});
 
 // Tells `onCell` every matching data cell in order, with its text, until it
 // returns false. The text is valid during the call only.

@@ -1,5 +1,8 @@
 #include "table/cell_writes.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace vt {
 
 void CellWrites::writeNumber(std::uint64_t value, std::string& out)
@@ -22,25 +25,69 @@ std::uint64_t CellWrites::readNumber(const char*& at)
     }
 }
 
+void BlockBytes::append(std::string_view first, std::string_view second)
+{
+    const std::size_t size = first.size() + second.size();
+    if (blocks_.empty() || blocks_.back().capacity() - blocks_.back().size() < size) {
+        std::string block;
+        block.reserve(std::max(size, std::min(kLargestBlock, std::max<std::size_t>(held_, 64))));
+        held_ += block.capacity();
+        blocks_.push_back(std::move(block));
+    }
+    blocks_.back().append(first).append(second);
+}
+
+void BlockBytes::shrink()
+{
+    if (blocks_.empty())
+        return;
+    std::string& last = blocks_.back();
+    held_ -= last.capacity();
+    last.shrink_to_fit();
+    held_ += last.capacity();
+}
+
+BlockBytes::Reader::Reader(const BlockBytes& bytes) : bytes_(bytes)
+{
+    if (!bytes_.blocks_.empty()) {
+        at_ = bytes_.blocks_.front().data();
+        end_ = at_ + bytes_.blocks_.front().size();
+    }
+}
+
+const char*& BlockBytes::Reader::next()
+{
+    while (at_ == end_ && block_ + 1 < bytes_.blocks_.size()) {
+        const std::string& block = bytes_.blocks_[++block_];
+        at_ = block.data();
+        end_ = at_ + block.size();
+    }
+    return at_;
+}
+
 void PackedTexts::add(std::string_view text)
 {
-    CellWrites::writeNumber(text.size(), packed_);
-    packed_.append(text);
+    std::string length;
+    CellWrites::writeNumber(text.size(), length);
+    packed_.append(length, text);
 }
 
 std::string_view PackedTexts::Reader::next()
 {
-    const auto size = static_cast<std::size_t>(CellWrites::readNumber(at_));
-    const std::string_view text(at_, size);
-    at_ += size;
+    const char*& at = packed_.next();
+    const auto size = static_cast<std::size_t>(CellWrites::readNumber(at));
+    const std::string_view text(at, size);
+    at += size;
     return text;
 }
 
 void CellWrites::add(int col, int row, std::string_view text)
 {
     const std::int64_t step = static_cast<std::int64_t>(row) - lastRow_;
-    writeNumber((static_cast<std::uint64_t>(step) << 1) ^ static_cast<std::uint64_t>(step >> 63), places_);
-    writeNumber(static_cast<std::uint32_t>(col), places_);
+    std::string place;
+    writeNumber((static_cast<std::uint64_t>(step) << 1) ^ static_cast<std::uint64_t>(step >> 63), place);
+    writeNumber(static_cast<std::uint32_t>(col), place);
+    places_.append(place);
     texts_.add(text);
     lastRow_ = row;
     ++count_;
@@ -48,7 +95,7 @@ void CellWrites::add(int col, int row, std::string_view text)
 
 void CellWrites::shrink()
 {
-    places_.shrink_to_fit();
+    places_.shrink();
     texts_.shrink();
 }
 

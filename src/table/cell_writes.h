@@ -4,29 +4,64 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vt {
+
+// Bytes added at the end in blocks, each new block as large as all before it
+// up to 1 MB: growing never copies what is held, as a doubling string does,
+// taking its size twice over for that moment. Each piece added stays whole
+// in one block, to be read in one go.
+class BlockBytes {
+public:
+    static constexpr std::size_t kLargestBlock = std::size_t{1} << 20;
+
+    // Adds `first` and `second` one after the other, in one block.
+    void append(std::string_view first, std::string_view second = {});
+    std::size_t bytes() const { return held_; }
+    // The last block down to what it holds.
+    void shrink();
+
+    // Reads the pieces in the order they were added.
+    class Reader {
+    public:
+        explicit Reader(const BlockBytes& bytes);
+        // Where the next piece begins; the caller reads it and moves the
+        // pointer past it.
+        const char*& next();
+
+    private:
+        const BlockBytes& bytes_;
+        std::size_t block_ = 0;
+        const char* at_ = nullptr;
+        const char* end_ = nullptr;
+    };
+
+private:
+    std::vector<std::string> blocks_;
+    std::size_t held_ = 0;  // the blocks' capacities
+};
 
 // Texts packed one after another, each behind its length: a few bytes a text
 // beyond its own, where a std::string would take 32 and a heap block.
 class PackedTexts {
 public:
     void add(std::string_view text);
-    std::size_t bytes() const { return packed_.capacity(); }
-    void shrink() { packed_.shrink_to_fit(); }
+    std::size_t bytes() const { return packed_.bytes(); }
+    void shrink() { packed_.shrink(); }
 
     // Reads the texts in the order they were added.
     class Reader {
     public:
-        explicit Reader(const PackedTexts& texts) : at_(texts.packed_.data()) {}
+        explicit Reader(const PackedTexts& texts) : packed_(texts.packed_) {}
         std::string_view next();
 
     private:
-        const char* at_;
+        BlockBytes::Reader packed_;
     };
 
 private:
-    std::string packed_;
+    BlockBytes packed_;
 };
 
 // Cells to write together, each at most once, with their new texts, packed:
@@ -37,17 +72,18 @@ public:
     void add(int col, int row, std::string_view text);
     std::size_t count() const { return count_; }
     bool empty() const { return count_ == 0; }
-    std::size_t bytes() const { return places_.capacity() + texts_.bytes(); }
+    std::size_t bytes() const { return places_.bytes() + texts_.bytes(); }
     void shrink();
 
     // Calls `visit(col, row, text)` for every cell, in the order of adding.
     template <typename Visit>
     void forEach(Visit&& visit) const
     {
-        const char* place = places_.data();
+        BlockBytes::Reader places(places_);
         PackedTexts::Reader texts(texts_);
         std::int64_t row = 0;
         for (std::size_t i = 0; i < count_; ++i) {
+            const char*& place = places.next();
             row += unzigzag(readNumber(place));
             const auto col = static_cast<int>(readNumber(place));
             visit(col, static_cast<int>(row), texts.next());
@@ -63,7 +99,7 @@ private:
         return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
     }
 
-    std::string places_;  // per cell: the row's step from the last cell's, then the column
+    BlockBytes places_;  // per cell: the row's step from the last cell's, then the column
     PackedTexts texts_;
     std::size_t count_ = 0;
     int lastRow_ = 0;

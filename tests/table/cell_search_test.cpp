@@ -207,6 +207,40 @@ TEST(FindInTable, NothingFoundWhenNoCellMatches)
     }
 }
 
+TEST(FindInTable, AsksBeforeEachRowAndStopsWhereTold)
+{
+    CellTable table;
+    load(table, kGrid);
+    const int rows = table.RowCount() - table.FixedRows();
+    for (FindDirection direction : {FindDirection::Next, FindDirection::Previous}) {
+        // Told to go on, it finds what it finds without being asked.
+        const FindResult found = findCell(table, CellMatcher("Id7", kAnyCase), {1, 2}, direction, [] { return true; });
+        const FindResult unasked = findCell(table, CellMatcher("Id7", kAnyCase), {1, 2}, direction);
+        EXPECT_EQ(found.cell, unasked.cell);
+        EXPECT_EQ(found.wrapped, unasked.wrapped);
+        EXPECT_FALSE(found.stopped);
+
+        // Round the table without a match, every data row is asked for. The
+        // only match, the start cell, comes last: a stop before it finds
+        // nothing, not even going round.
+        int asked = 0;
+        const FindResult none = findCell(table, CellMatcher("nowhere", kAnyCase), {1, 2}, direction, [&asked] {
+            ++asked;
+            return true;
+        });
+        EXPECT_FALSE(none.stopped);
+        EXPECT_GE(asked, rows);
+        for (int allowed = 0; allowed < rows; ++allowed) {
+            int left = allowed;
+            const FindResult stopped = findCell(table, CellMatcher("q", kAnyCase), {1, 4}, direction,
+                                                [&left] { return left-- > 0; });
+            EXPECT_FALSE(stopped.cell) << allowed;
+            EXPECT_FALSE(stopped.wrapped) << allowed;
+            EXPECT_TRUE(stopped.stopped) << allowed;
+        }
+    }
+}
+
 TEST(FindInTable, SeesOnlyTheShownCellsWithTheirEdits)
 {
     CellTable table;

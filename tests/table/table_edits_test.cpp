@@ -184,6 +184,45 @@ TEST(TableEdits, ABlockIsOneStepThatGrowsTheTableAndLeavesUnchangedCellsOut)
     EXPECT_FALSE(e.edits.history().canUndo());
 }
 
+TEST(CellWrites, KeepEveryCellInOrderAcrossBlocksWithoutOverstatingTheirSize)
+{
+    // Enough cells to fill several blocks, rows going back and forth, and
+    // texts from empty to larger than a block.
+    CellWrites writes;
+    std::vector<CellChange> added;
+    for (int i = 0; i < 300'000; ++i) {
+        const int row = (i % 7 == 3) ? i / 4 : i / 2;
+        std::string text(static_cast<std::size_t>(i % 23), static_cast<char>('a' + i % 26));
+        if (i == 150'000)
+            text.assign(3 * BlockBytes::kLargestBlock / 2, 'L');
+        writes.add(i % 61, row, text);
+        added.push_back({i % 61, row, {}, text});
+    }
+    std::vector<CellChange> read;
+    writes.forEach([&](int col, int row, std::string_view text) { read.push_back({col, row, {}, std::string(text)}); });
+    ASSERT_EQ(read.size(), added.size());
+    for (std::size_t i = 0; i < added.size(); ++i) {
+        ASSERT_EQ(read[i].col, added[i].col) << i;
+        ASSERT_EQ(read[i].row, added[i].row) << i;
+        ASSERT_EQ(read[i].newText, added[i].newText) << i;
+    }
+
+    // One small cell holds a small block, and less once shrunk.
+    CellWrites one;
+    one.add(3, 100'000, "x");
+    EXPECT_LE(one.bytes(), 256u);
+    one.shrink();
+    EXPECT_LE(one.bytes(), 64u);
+    int seen = 0;
+    one.forEach([&](int col, int row, std::string_view text) {
+        EXPECT_EQ(col, 3);
+        EXPECT_EQ(row, 100'000);
+        EXPECT_EQ(text, "x");
+        ++seen;
+    });
+    EXPECT_EQ(seen, 1);
+}
+
 TEST(TableEdits, ABlockComesBackExactlyThroughUndoAndRedoRowByRow)
 {
     Edited e;

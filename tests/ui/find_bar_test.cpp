@@ -20,6 +20,7 @@
 #include "ui/find/find_bar.h"
 #include "ui/form_bench.h"
 #include "ui/keyboard.h"
+#include "ui/progress_watch.h"
 #include "ui/grid/string_grid.h"
 
 using vt::test::FormBench;
@@ -126,6 +127,7 @@ private slots:
     void escapeGivesTheGridTheFocusOnTheFoundCell();
     void gridStaysEditableWhileTheBarIsShown();
     void replaceIsOneStepAndGoesOn();
+    void aStoppedSearchLeavesTheCurrentCell();
     void replaceAllIsOneStep();
     void refusedReplacementsChangeNothing_data();
     void refusedReplacementsChangeNothing();
@@ -339,6 +341,48 @@ void FindBarTest::gridStaysEditableWhileTheBarIsShown()
     QCOMPARE(t.cell(0, 100), "xy");
     QCOMPARE(t.undoText(), "Отменить: правка ячейки (строка 100, столбец 0)");
     QCOMPARE(t.query()->selectedText(), "x");  // typing replaces the old query
+    QVERIFY(t.b.failures.empty());
+}
+
+void FindBarTest::aStoppedSearchLeavesTheCurrentCell()
+{
+    BarBench t(tableWithThreeMatches());
+    t.ask("x", true);
+    t.grid()->goToCell(2, 2);
+    {
+        // Enter, F3 and Shift+F3: a box names the search and offers
+        // «Остановить»; a stop leaves the cell and says so.
+        vt::test::ProgressWatch stopping(vt::test::ProgressWatch::ByClick);
+        t.query()->setFocus();
+        for (auto [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_F3, Qt::NoModifier},
+                                      std::pair{Qt::Key_F3, Qt::ShiftModifier}}) {
+            pressKey(key, modifiers);
+            QCOMPARE(t.current(), QPoint(2, 2));
+            QCOMPARE(t.status(), "Поиск остановлен.");
+            // The window, once active again, has the focus back in the query.
+            QTRY_COMPARE(QApplication::focusWidget(), t.query());
+        }
+        QCOMPARE(stopping.shown, QStringList(3, QString::fromUtf8("Поиск «x» в таблице «TShips.txt»…")));
+        QCOMPARE(stopping.stopButtons, 3);
+    }
+    {
+        // «Заменить» replaces in the current cell first; only the search for
+        // the next match is stopped, here with Escape.
+        vt::test::ProgressWatch stopping(vt::test::ProgressWatch::ByEscape);
+        t.replacement()->setText("y");
+        QTest::mouseClick(t.part<QPushButton>("ReplaceOne"), Qt::LeftButton);
+        QCOMPARE(t.cell(2, 2), "yy");
+        QCOMPARE(t.current(), QPoint(2, 2));
+        QCOMPARE(t.status(), "Заменено в ячейке (строка 2, столбец 2). Поиск остановлен.");
+        QCOMPARE(t.undoText(), "Отменить: замена (строка 2, столбец 2)");
+    }
+    // Not stopped, the search goes on as before, with its box shown.
+    QTRY_COMPARE(QApplication::focusWidget(), t.query());
+    vt::test::ProgressWatch watching(vt::test::ProgressWatch::None);
+    pressKey(Qt::Key_Return);
+    QCOMPARE(t.current(), QPoint(0, 100));
+    QCOMPARE(watching.shown.size(), 1);
+    QVERIFY(t.status().isEmpty());
     QVERIFY(t.b.failures.empty());
 }
 

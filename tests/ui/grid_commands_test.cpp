@@ -22,6 +22,7 @@
 #include "ui/grid/cell_table_model.h"
 #include "ui/grid/grid_commands.h"
 #include "ui/keyboard.h"
+#include "ui/progress_watch.h"
 #include "ui/grid/string_grid.h"
 #include "workspace/type_catalogue.h"
 
@@ -81,6 +82,7 @@ private slots:
     void copiedRangeIsTabSeparatedUnicode();
     void pastedBlockGrowsTheTableInOneStep();
     void onePastedValueFillsTheSelection();
+    void aStoppedPasteChangesNothingAndAFinishedOneIsOneStep();
     void aPasteThatACellCannotHoldIsRefusedWhole_data();
     void aPasteThatACellCannotHoldIsRefusedWhole();
     void cutAndDeleteClearTheRangeInOneStep();
@@ -198,6 +200,58 @@ void GridCommandsTest::onePastedValueFillsTheSelection()
     setClipboard("0\n");
     b.form.gridCommands->PasteAction->trigger();
     QCOMPARE(b.rows(), "0|0|c|\n0|0|f|\ng|h|i|\n");
+}
+
+void GridCommandsTest::aStoppedPasteChangesNothingAndAFinishedOneIsOneStep()
+{
+    Bench b;
+    // Three rows and three columns more than the table has, through a
+    // selection that a stop must leave as it was.
+    QString block;
+    for (int row = 0; row < 6; ++row)
+        block += QStringLiteral("r%1a\tr%1b\tr%1c\tr%1d\n").arg(row);
+    setClipboard(block);
+    b.select(1, 1, 2, 2);
+    const std::string before = b.rows();
+    const QModelIndexList selectedBefore = b.grid()->selectionModel()->selectedIndexes();
+    const QPoint currentBefore = b.grid()->currentCell();
+    {
+        vt::test::ProgressWatch stopping(vt::test::ProgressWatch::ByEscape);
+        b.form.gridCommands->PasteAction->trigger();
+        QCOMPARE(stopping.shown, QStringList{QString::fromUtf8("Вставка в таблицу «TShips.txt»…")});
+        QCOMPARE(stopping.stopButtons, 1);
+        // The reading left behind runs to its end unseen, and changes nothing.
+        QTest::qWait(100);
+    }
+    QCOMPARE(b.rows(), before);
+    QCOMPARE(b.form.table().ColCount(), 3);
+    QCOMPARE(b.form.table().RowCount(), 4);
+    QVERIFY(!b.form.UndoAction->isEnabled());
+    QVERIFY(!b.form.edits().modified());
+    QCOMPARE(b.grid()->selectionModel()->selectedIndexes(), selectedBefore);
+    QCOMPARE(b.grid()->currentCell(), currentBefore);
+    QVERIFY(b.form.StatusBar1->currentMessage().isEmpty());
+
+    // Let run, the same paste shows the box while it reads and again while
+    // it writes, this time without a stop, and is one step.
+    {
+        vt::test::ProgressWatch watching(vt::test::ProgressWatch::None);
+        b.form.gridCommands->PasteAction->trigger();
+        QCOMPARE(watching.shown.size(), 2);
+        QCOMPARE(watching.stopButtons, 1);
+    }
+    QCOMPARE(b.form.table().ColCount(), 5);
+    QCOMPARE(b.form.table().RowCount(), 7);
+    QCOMPARE(b.rows(), "a|r0a|r0b|r0c|r0d|\nd|r1a|r1b|r1c|r1d|\ng|r2a|r2b|r2c|r2d|\n"
+                       "|r3a|r3b|r3c|r3d|\n|r4a|r4b|r4c|r4d|\n|r5a|r5b|r5c|r5d|\n");
+    QCOMPARE(b.cell(4, 0), "4");
+    QCOMPARE(b.form.UndoAction->text(), QString::fromUtf8("Отменить: вставка"));
+    b.form.UndoAction->trigger();
+    QCOMPARE(b.rows(), before);
+    QCOMPARE(b.form.table().ColCount(), 3);
+    QVERIFY(!b.form.UndoAction->isEnabled());
+    QVERIFY(!b.form.edits().modified());
+    QVERIFY(b.failures.empty());
 }
 
 void GridCommandsTest::aPasteThatACellCannotHoldIsRefusedWhole_data()

@@ -189,7 +189,10 @@ void FindBar::find(vt::FindDirection direction)
     if (query_->text().isEmpty())
         open(!isHidden() && !replacement_->isHidden());
     SearchOutcome outcome;
-    runAction([&] { outcome = findInGrid(*grid_, query(), direction); });
+    runAction([&] {
+        StepProgress progress(window(), searchingWhat(), Stop::Allowed);
+        outcome = findInGrid(*grid_, query(), direction, [&progress] { return progress.step(); });
+    });
     if (outcome.found && !isHidden())
         uncoverCurrentCell();
     report(outcome);
@@ -198,7 +201,12 @@ void FindBar::find(vt::FindDirection direction)
 void FindBar::replaceOne()
 {
     SearchOutcome outcome;
-    runAction([&] { outcome = replaceInGrid(*grid_, query(), replacement_->text()); });
+    runAction([&] {
+        // Only the search for the next match can be stopped: the replacement
+        // in the current cell is made before it.
+        StepProgress progress(window(), searchingWhat(), Stop::Allowed);
+        outcome = replaceInGrid(*grid_, query(), replacement_->text(), [&progress] { return progress.step(); });
+    });
     if (outcome.found)
         uncoverCurrentCell();
     report(outcome);
@@ -209,11 +217,20 @@ void FindBar::replaceAll()
     SearchOutcome outcome;
     runAction([&] {
         // Stopping half way would leave part of the cells replaced: no stop.
-        StepProgress progress(window(), QStringLiteral("Замена всех в таблице «%1»")
-                                            .arg(tableName_ ? tableName_() : QString()));
+        StepProgress progress(window(), QStringLiteral("Замена всех в таблице «%1»").arg(tableName()));
         outcome = replaceAllInGrid(*grid_, query(), replacement_->text(), [&progress] { progress.step(); });
     });
     report(outcome);
+}
+
+QString FindBar::tableName() const
+{
+    return tableName_ ? tableName_() : QString();
+}
+
+QString FindBar::searchingWhat() const
+{
+    return QStringLiteral("Поиск «%1» в таблице «%2»").arg(query_->text(), tableName());
 }
 
 void FindBar::report(const SearchOutcome& outcome)

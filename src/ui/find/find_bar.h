@@ -44,7 +44,7 @@ public:
     // Hides the bar and gives the grid the focus, on the cell found last.
     void closeBar();
     // The name of the shown table's file, for the progress box of a long
-    // replace all.
+    // search or replace all.
     void setTableName(std::function<QString()> name) { tableName_ = std::move(name); }
 
 signals:
@@ -63,6 +63,9 @@ private:
     void find(vt::FindDirection direction);
     void report(const SearchOutcome& outcome);
     SearchQuery query() const;
+    QString tableName() const;
+    // What the progress box of a long search says.
+    QString searchingWhat() const;
     // The grid's cell area in the coordinates of the bar's parent.
     QRect cellArea() const;
     // At the right edge of the cell area, `drop` pixels below its top.

@@ -62,14 +62,15 @@ bool shownInGrid(const StringGrid& grid, vt::CellPos cell)
 
 // findCell over the rows the grid shows.
 vt::FindResult findShownCell(const StringGrid& grid, const vt::CellMatcher& matcher, vt::CellPos from,
-                             vt::FindDirection direction)
+                             vt::FindDirection direction, const vt::SearchGoOn& goOn = {})
 {
-    vt::FindResult result = vt::findCell(grid.table(), matcher, from, direction);
+    vt::FindResult result = vt::findCell(grid.table(), matcher, from, direction, goOn);
     const std::optional<vt::CellPos> first = result.cell;
     while (result.cell && !shownInGrid(grid, *result.cell)) {
-        const vt::FindResult next = vt::findCell(grid.table(), matcher, *result.cell, direction);
+        const vt::FindResult next = vt::findCell(grid.table(), matcher, *result.cell, direction, goOn);
         result.cell = next.cell;
         result.wrapped = result.wrapped || next.wrapped;
+        result.stopped = next.stopped;
         if (result.cell == first)
             result.cell.reset();  // round the table without a match shown
     }
@@ -83,7 +84,8 @@ QString notFound(const SearchQuery& query)
 
 }  // namespace
 
-SearchOutcome findInGrid(StringGrid& grid, const SearchQuery& query, vt::FindDirection direction)
+SearchOutcome findInGrid(StringGrid& grid, const SearchQuery& query, vt::FindDirection direction,
+                         const vt::SearchGoOn& goOn)
 {
     SearchOutcome outcome;
     const std::optional<vt::CellMatcher> matcher = matcherFor(query, outcome);
@@ -91,7 +93,12 @@ SearchOutcome findInGrid(StringGrid& grid, const SearchQuery& query, vt::FindDir
         return outcome;
     const QPoint current = grid.currentCell();
     const vt::CellPos from{current.x(), current.y()};
-    const vt::FindResult result = findShownCell(grid, *matcher, from, direction);
+    const vt::FindResult result = findShownCell(grid, *matcher, from, direction, goOn);
+    if (result.stopped) {
+        outcome.message = QStringLiteral("Поиск остановлен.");
+        outcome.stopped = true;
+        return outcome;
+    }
     if (!result.cell) {
         outcome.message = notFound(query);
         return outcome;
@@ -109,7 +116,8 @@ SearchOutcome findInGrid(StringGrid& grid, const SearchQuery& query, vt::FindDir
     return outcome;
 }
 
-SearchOutcome replaceInGrid(StringGrid& grid, const SearchQuery& query, const QString& replacement)
+SearchOutcome replaceInGrid(StringGrid& grid, const SearchQuery& query, const QString& replacement,
+                            const vt::SearchGoOn& goOn)
 {
     SearchOutcome refusal;
     const std::optional<Replacing> replacing = startReplacing(grid, query, replacement, refusal);
@@ -128,12 +136,14 @@ SearchOutcome replaceInGrid(StringGrid& grid, const SearchQuery& query, const QS
                                  grid.table().shape(), "замена (" + place + ")");
     }
 
-    SearchOutcome next = findInGrid(grid, query, vt::FindDirection::Next);
+    SearchOutcome next = findInGrid(grid, query, vt::FindDirection::Next, goOn);
     if (!changed)
         return next;
     const QString done =
         QStringLiteral("Заменено в ячейке (строка %1, столбец %2).").arg(at.y()).arg(at.x());
-    if (!next.found)
+    if (next.stopped)
+        next.message = done + u' ' + next.message;
+    else if (!next.found)
         next.message = done + QStringLiteral(" Больше совпадений нет.");
     else
         next.message = next.message.isEmpty() ? done : done + u' ' + next.message;

@@ -27,15 +27,19 @@ struct SearchOutcome {
     QString message;
     bool refused = false;
     bool found = false;  // the current cell moved to a match
+    bool stopped = false;  // the user stopped the search: the current cell stayed
 };
 
 // The next (or previous) matching cell after the current one, round the ends
-// of the table; the current cell itself comes last.
-SearchOutcome findInGrid(StringGrid& grid, const SearchQuery& query, vt::FindDirection direction);
+// of the table; the current cell itself comes last. `goOn`, when given, is
+// asked before each row; once it says no, the current cell stays.
+SearchOutcome findInGrid(StringGrid& grid, const SearchQuery& query, vt::FindDirection direction,
+                         const vt::SearchGoOn& goOn = {});
 
 // Replaces the query in the current cell if it matches, then goes on to the
-// next match.
-SearchOutcome replaceInGrid(StringGrid& grid, const SearchQuery& query, const QString& replacement);
+// next match (asking `goOn` as findInGrid does).
+SearchOutcome replaceInGrid(StringGrid& grid, const SearchQuery& query, const QString& replacement,
+                            const vt::SearchGoOn& goOn = {});
 
 // Replaces the query in every matching cell, as one step. `onRow`, when
 // given, is called after each row changed (to show progress).

@@ -1,6 +1,8 @@
 #include "ui/grid/clipboard_block.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace vt::ui {
 
@@ -151,29 +153,42 @@ void appendClipboardCell(std::string_view cell, std::string& out)
     out.push_back('"');
 }
 
-ByteBlock::ByteBlock(std::string_view text)
+ByteBlock::ByteBlock(std::string text) : bytes_(std::move(text))
 {
+    // The cells are moved down over the tabs, line ends and quotes between
+    // them as they are read: each lands at or before where it was read, on
+    // bytes already read, so the text needs no second copy.
+    const std::string_view read(bytes_);
+    // A cell ends at each tab or line end, or fewer: room for their ends at
+    // once, with no growing copy of them.
+    ends_.reserve(1 + static_cast<std::size_t>(std::count_if(read.begin(), read.end(), [](char c) {
+                          return c == '\t' || c == '\n' || c == '\r';
+                      })));
+    char* const out = bytes_.data();
+    std::size_t written = 0;
     readBlockText(
-        text,
+        read,
         [&](std::ptrdiff_t first, std::ptrdiff_t end, bool quoted) {
-            const std::string_view cell = text.substr(static_cast<std::size_t>(first),
-                                                      static_cast<std::size_t>(end - first));
+            const auto from = static_cast<std::size_t>(first);
+            const auto to = static_cast<std::size_t>(end);
             if (!quoted) {
-                bytes_.append(cell);
+                std::memmove(out + written, out + from, to - from);
+                written += to - from;
             } else {
-                for (std::size_t i = 0; i < cell.size(); ++i) {
-                    bytes_.push_back(cell[i]);
-                    if (cell[i] == '"')
+                for (std::size_t i = from; i < to; ++i) {
+                    out[written++] = out[i];
+                    if (out[i] == '"')
                         ++i;  // the second of a doubled quote
                 }
             }
-            ends_.push_back(bytes_.size());
+            ends_.push_back(static_cast<std::uint32_t>(written));
         },
         [&] {
             const std::size_t cells = ends_.size() - rowFirst_.back();
             width_ = std::max(width_, static_cast<int>(cells));
             rowFirst_.push_back(ends_.size());
         });
+    bytes_.resize(written);
 }
 
 std::string_view ByteBlock::cell(int col, int row) const

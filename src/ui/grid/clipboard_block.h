@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,10 +34,12 @@ CellBlock textToBlock(const QString& text);
 void appendClipboardCell(std::string_view cell, std::string& out);
 
 // The block that the bytes of a text stand for, read as textToBlock reads
-// text: its cells packed one after another.
+// text: its cells packed one after another, in the text's own bytes (the
+// tabs, line ends and quotes taken out) and 4 bytes a cell for its end. The
+// text must be shorter than 4 GB.
 class ByteBlock {
 public:
-    explicit ByteBlock(std::string_view text);
+    explicit ByteBlock(std::string text);
 
     int width() const { return width_; }
     int height() const { return static_cast<int>(rowFirst_.size()) - 1; }
@@ -47,7 +50,7 @@ public:
 
 private:
     std::string bytes_;                 // the cells' texts, one after another
-    std::vector<std::size_t> ends_;     // where each cell ends in bytes_, row by row
+    std::vector<std::uint32_t> ends_;   // where each cell ends in bytes_, row by row
     std::vector<std::size_t> rowFirst_{0};  // each row's first cell in ends_, then the end
     int width_ = 0;
 };

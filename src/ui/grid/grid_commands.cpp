@@ -1,6 +1,8 @@
 #include "ui/grid/grid_commands.h"
 
 #include <algorithm>
+#include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,38 +19,13 @@
 #include "ui/grid/cell_table_model.h"
 #include "ui/grid/clipboard_block.h"
 #include "ui/grid/cp1251.h"
+#include "ui/grid/paste_read.h"
+#include "ui/windows/long_work.h"
 #include "ui/windows/failure.h"
 #include "ui/grid/string_grid.h"
 
 namespace vt::ui {
 
-namespace {
-
-// Why the clipboard's text cannot be pasted; empty when it can. Its cells
-// are checked one by one only when the text holds a character that no cell
-// can, to name it as typing it would.
-QString pasteRefusal(const QString& text, const std::optional<ByteBlock>& block)
-{
-    if (!block) {
-        for (const QStringList& row : textToBlock(text)) {
-            for (const QString& cell : row) {
-                if (QString refusal = cellRefusal(cell); !refusal.isEmpty())
-                    return refusal;
-            }
-        }
-        return {};
-    }
-    for (int row = 0; row < block->height(); ++row) {
-        for (int col = 0; col < block->width(); ++col) {
-            const std::string_view cell = block->cell(col, row);
-            if (cell.find_first_of(";\r\n") != std::string_view::npos)
-                return cellRefusal(decodeCp1251(cell));
-        }
-    }
-    return {};
-}
-
-}  // namespace
 
 GridCommands::GridCommands(StringGrid& grid, QObject* parent) : QObject(parent), grid_(grid)
 {
@@ -196,19 +173,35 @@ void GridCommands::clear()
 void GridCommands::paste()
 {
     grid_.closeEditorAndStore();
-    const QString text = QGuiApplication::clipboard()->text();
-    std::optional<ByteBlock> block;
-    {
-        std::string bytes;
-        if (encodeCp1251Into(text, bytes))
-            block.emplace(bytes);
-    }
+    const auto started = StepProgress::Clock::now();
+    const QString what = QStringLiteral("Вставка в таблицу «%1»").arg(tableName_ ? tableName_() : QString());
+
+    // Reading and checking the text runs aside, on what it owns alone: «Остановить»
+    // there leaves the table, its history and the selection as they were, while
+    // the reading runs on unseen to its end.
+    struct Reading {
+        PasteRead read;
+        std::exception_ptr failure;
+    };
+    const auto reading = std::make_shared<Reading>();
+    const bool done = runAside(grid_.window(), what, [reading, text = QGuiApplication::clipboard()->text()]() mutable {
+        try {
+            reading->read = readPaste(std::move(text));
+        } catch (...) {
+            reading->failure = std::current_exception();
+        }
+    });
+    if (!done)
+        return;
+    if (reading->failure)
+        std::rethrow_exception(reading->failure);
     // The whole block is refused when any of its cells could not be kept.
-    if (const QString refusal = pasteRefusal(text, block); !refusal.isEmpty()) {
-        emit refused(QStringLiteral("Вставка отменена. ") + refusal);
+    if (!reading->read.refusal.isEmpty()) {
+        emit refused(QStringLiteral("Вставка отменена. ") + reading->read.refusal);
         return;
     }
-    if (!block || block->empty())
+    const ByteBlock& block = *reading->read.block;
+    if (block.empty())
         return;
 
     // Rows count in the rows shown: a filtered view pastes into the rows it
@@ -217,23 +210,13 @@ void GridCommands::paste()
     const QModelIndex current = grid_.currentIndex();
     if (!current.isValid())
         return;
+    // The current cell in table columns and rows shown, as the selection is.
     const CellTableModel* model = grid_.cellModel();
     const QPoint origin(model->tableColumn(current.column()), model->windowRow() + current.row());
-    CellWrites changes;
-    QRect target;
-    if (block->height() == 1 && block->width() == 1
-        && static_cast<long long>(selection.width()) * selection.height() > 1) {
-        // One value over a larger selection fills it, as spreadsheets do.
-        target = selection;
-        changes = fill(target, block->cell(0, 0));
-    } else {
-        target = QRect(origin, QSize(block->width(), block->height()));
-        for (int r = 0; r < block->height(); ++r) {
-            const int row = tableRowOf(origin.y() + r);
-            for (int c = 0; c < block->width(); ++c)
-                changes.add(origin.x() + c, row, block->cell(c, r));
-        }
-    }
+    // One value over a larger selection fills it, as spreadsheets do.
+    const bool fills = block.height() == 1 && block.width() == 1
+                       && static_cast<long long>(selection.width()) * selection.height() > 1;
+    const QRect target = fills ? selection : QRect(origin, QSize(block.width(), block.height()));
     const QRect tableTarget = tableRange(target);
 
     // The table grows to take the whole block; new columns are numbered in
@@ -242,13 +225,36 @@ void GridCommands::paste()
     Shape shape = table.shape();
     shape.colCount = std::max(shape.colCount, tableTarget.right() + 1);
     shape.rowCount = std::max(shape.rowCount, tableTarget.bottom() + 1);
-    if (shape.fixedRows > 0) {
+    std::vector<std::string> numbers;
+    std::vector<PackedCells::Update> header;
+    if (shape.fixedRows > 0 && shape.colCount > table.ColCount()) {
+        numbers.reserve(static_cast<std::size_t>(shape.colCount - table.ColCount()));  // the views stay put
         for (int col = table.ColCount(); col < shape.colCount; ++col) {
-            if (table.Cells(col, 0).empty())
-                changes.add(col, 0, std::to_string(col));
+            if (!table.Cells(col, 0).empty())
+                continue;
+            numbers.push_back(std::to_string(col));
+            header.push_back({col, numbers.back()});
         }
     }
-    grid_.edits().changeCells(changes, shape, "вставка");
+
+    // Once the cells start changing, the paste runs to its end: the rest
+    // shows progress but cannot be stopped. The block's cells go straight
+    // into the table, row by row, with no list of them all made first.
+    StepProgress progress(grid_.window(), what, Stop::Never, started);
+    grid_.edits().changeRows(
+        [&](const TableEdits::RowWriter& write) {
+            if (!header.empty())
+                write(0, header);
+            std::vector<PackedCells::Update> cells;
+            for (int r = 0; r < target.height(); ++r) {
+                cells.clear();
+                for (int c = 0; c < target.width(); ++c)
+                    cells.push_back({target.left() + c, fills ? block.cell(0, 0) : block.cell(c, r)});
+                write(tableRowOf(target.top() + r), cells);
+                progress.step();
+            }
+        },
+        shape, [](std::size_t) { return std::string("вставка"); });
     grid_.selectRange(tableTarget);
 }
 

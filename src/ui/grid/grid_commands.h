@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QRect>
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ public:
     // current cell when nothing is selected.
     QRect selectedRange() const;
 
+    // The name of the shown table's file, for the progress box of a long
+    // paste.
+    void setTableName(std::function<QString()> name) { tableName_ = std::move(name); }
+
     // Add the commands to a menu, in their order.
     void addClipboardActions(QMenu* menu) const;
     void addRowActions(QMenu* menu) const;
@@ -79,6 +84,7 @@ private:
     CellWrites fill(const QRect& viewRange, std::string_view text) const;
 
     StringGrid& grid_;
+    std::function<QString()> tableName_;
 };
 
 }  // namespace vt::ui

@@ -202,6 +202,7 @@ void TForm1::createMenus()
                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
     EditMenu->addSeparator();
     gridCommands = new GridCommands(*StringGrid1, this);
+    gridCommands->setTableName([this] { return shownFileName(); });
     connect(gridCommands, &GridCommands::refused, this, &TForm1::inputRefused);
     gridCommands->addClipboardActions(EditMenu);
     EditMenu->addSeparator();
