@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,12 +71,17 @@ private:
 class CellWrites {
 public:
     void add(int col, int row, std::string_view text);
+    // A cell that is to show what lies beneath it (its loaded line's field),
+    // with no text of its own: it takes its place's bytes only, which is
+    // what keeps an undo record of a file's cells small.
+    void addBeneath(int col, int row);
     std::size_t count() const { return count_; }
     bool empty() const { return count_ == 0; }
     std::size_t bytes() const { return places_.bytes() + texts_.bytes(); }
     void shrink();
 
-    // Calls `visit(col, row, text)` for every cell, in the order of adding.
+    // Calls `visit(col, row, text)` for every cell, in the order of adding;
+    // `text` is a std::optional<std::string_view>, none for addBeneath.
     template <typename Visit>
     void forEach(Visit&& visit) const
     {
@@ -85,8 +91,12 @@ public:
         for (std::size_t i = 0; i < count_; ++i) {
             const char*& place = places.next();
             row += unzigzag(readNumber(place));
-            const auto col = static_cast<int>(readNumber(place));
-            visit(col, static_cast<int>(row), texts.next());
+            const std::uint64_t colAndKind = readNumber(place);
+            const auto col = static_cast<int>(colAndKind >> 1);
+            if ((colAndKind & 1) != 0)
+                visit(col, static_cast<int>(row), std::optional<std::string_view>());
+            else
+                visit(col, static_cast<int>(row), std::optional<std::string_view>(texts.next()));
         }
     }
 
@@ -99,7 +109,11 @@ private:
         return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
     }
 
-    BlockBytes places_;  // per cell: the row's step from the last cell's, then the column
+    void addPlace(int col, int row, bool beneath);
+
+    // Per cell: the row's step from the last cell's, then the column times
+    // two, plus one for a cell without text.
+    BlockBytes places_;
     PackedTexts texts_;
     std::size_t count_ = 0;
     int lastRow_ = 0;
