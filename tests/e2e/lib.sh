@@ -98,7 +98,10 @@ wait_until() {
 
 start_display() {
     local display_file=$work/display
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>"$work/xvfb.log" &
+    # -noreset: without it the server resets whenever its last client leaves
+    # (the keymap tool below, say), forgetting the keymap and refusing clients
+    # that connect meanwhile.
+    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" 2>"$work/xvfb.log" &
     xvfb_pid=$!
     local _
     for _ in $(seq 100); do
@@ -126,12 +129,13 @@ bind_cyrillic_keys() {
                    Cyrillic_i Cyrillic_shorti Cyrillic_er Cyrillic_ve)
     local free
     mapfile -t free < <(xmodmap -pke | awk 'NF == 3 && $2 > 8 { print $2 }')
-    local i
+    local i bindings=()
     for i in "${!letters[@]}"; do
         [ "$i" -lt "${#free[@]}" ] || break
         local lower=${letters[$i]} upper=${letters[$i]/Cyrillic_/}
-        xmodmap -e "keycode ${free[$i]} = $lower Cyrillic_${upper^^}"
+        bindings+=(-e "keycode ${free[$i]} = $lower Cyrillic_${upper^^}")
     done
+    xmodmap "${bindings[@]}"
 }
 
 window_manager_running() {
