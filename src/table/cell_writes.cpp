@@ -83,10 +83,14 @@ std::string_view PackedTexts::Reader::next()
 
 void CellWrites::addPlace(int col, int row, bool beneath)
 {
-    const std::int64_t step = static_cast<std::int64_t>(row) - lastRow_;
     std::string place;
-    writeNumber((static_cast<std::uint64_t>(step) << 1) ^ static_cast<std::uint64_t>(step >> 63), place);
-    writeNumber((static_cast<std::uint64_t>(static_cast<std::uint32_t>(col)) << 1) | (beneath ? 1 : 0), place);
+    if (row != lastRow_) {
+        const std::int64_t step = static_cast<std::int64_t>(row) - lastRow_;
+        writeNumber(kNextRow, place);
+        writeNumber((static_cast<std::uint64_t>(step) << 1) ^ static_cast<std::uint64_t>(step >> 63), place);
+    }
+    writeNumber(((static_cast<std::uint64_t>(static_cast<std::uint32_t>(col)) << 1) | (beneath ? 1 : 0)) + 1,
+                place);
     places_.append(place);
     lastRow_ = row;
     ++count_;

@@ -90,8 +90,12 @@ public:
         std::int64_t row = 0;
         for (std::size_t i = 0; i < count_; ++i) {
             const char*& place = places.next();
-            row += unzigzag(readNumber(place));
-            const std::uint64_t colAndKind = readNumber(place);
+            std::uint64_t colAndKind = readNumber(place);
+            if (colAndKind == kNextRow) {
+                row += unzigzag(readNumber(place));
+                colAndKind = readNumber(place);
+            }
+            --colAndKind;
             const auto col = static_cast<int>(colAndKind >> 1);
             if ((colAndKind & 1) != 0)
                 visit(col, static_cast<int>(row), std::optional<std::string_view>());
@@ -111,8 +115,13 @@ private:
 
     void addPlace(int col, int row, bool beneath);
 
-    // Per cell: the row's step from the last cell's, then the column times
-    // two, plus one for a cell without text.
+    // Comes before a cell in another row than the cell before it, followed
+    // by the step from that row.
+    static constexpr std::uint64_t kNextRow = 0;
+
+    // Per cell: the column times two, plus one for a cell without text, all
+    // plus one (kNextRow and the row's step before it when the row changes):
+    // a byte a cell in the first 63 columns.
     BlockBytes places_;
     PackedTexts texts_;
     std::size_t count_ = 0;
