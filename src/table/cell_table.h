@@ -96,14 +96,17 @@ public:
     std::string_view Cells(int col, int row) const { return rows_.cell(col, row); }
     void SetCells(int col, int row, std::string_view text);
     // Several cells of one row at once, by rising column, each column once;
-    // a cell without text is emptied. Texts may view the table.
+    // a cell without text takes back what lies beneath it: its loaded line's
+    // field, or its number in a numbered header, or nothing. Texts may view
+    // the table.
     void setRowCells(int row, const std::vector<PackedCells::Update>& cells);
     // The texts of the columns of `cells` (rising, each once) in `row`, as
     // Cells gives them, read in one pass over the row. Valid as Cells' are.
+    // With `own`, whether each cell holds a text of its own.
     void rowCells(int row, const std::vector<PackedCells::Update>& cells,
-                  std::vector<std::string_view>& out) const
+                  std::vector<std::string_view>& out, std::vector<bool>* own = nullptr) const
     {
-        rows_.rowCells(row, cells, out);
+        rows_.rowCells(row, cells, out, own);
     }
 
     int ColCount() const { return shape_.colCount; }

@@ -81,16 +81,30 @@ std::string_view PackedTexts::Reader::next()
     return text;
 }
 
-void CellWrites::add(int col, int row, std::string_view text)
+void CellWrites::addPlace(int col, int row, bool beneath)
 {
-    const std::int64_t step = static_cast<std::int64_t>(row) - lastRow_;
     std::string place;
-    writeNumber((static_cast<std::uint64_t>(step) << 1) ^ static_cast<std::uint64_t>(step >> 63), place);
-    writeNumber(static_cast<std::uint32_t>(col), place);
+    if (row != lastRow_) {
+        const std::int64_t step = static_cast<std::int64_t>(row) - lastRow_;
+        writeNumber(kNextRow, place);
+        writeNumber((static_cast<std::uint64_t>(step) << 1) ^ static_cast<std::uint64_t>(step >> 63), place);
+    }
+    writeNumber(((static_cast<std::uint64_t>(static_cast<std::uint32_t>(col)) << 1) | (beneath ? 1 : 0)) + 1,
+                place);
     places_.append(place);
-    texts_.add(text);
     lastRow_ = row;
     ++count_;
+}
+
+void CellWrites::add(int col, int row, std::string_view text)
+{
+    addPlace(col, row, false);
+    texts_.add(text);
+}
+
+void CellWrites::addBeneath(int col, int row)
+{
+    addPlace(col, row, true);
 }
 
 void CellWrites::shrink()

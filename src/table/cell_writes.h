@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -70,12 +71,17 @@ private:
 class CellWrites {
 public:
     void add(int col, int row, std::string_view text);
+    // A cell that is to show what lies beneath it (its loaded line's field),
+    // with no text of its own: it takes its place's bytes only, which is
+    // what keeps an undo record of a file's cells small.
+    void addBeneath(int col, int row);
     std::size_t count() const { return count_; }
     bool empty() const { return count_ == 0; }
     std::size_t bytes() const { return places_.bytes() + texts_.bytes(); }
     void shrink();
 
-    // Calls `visit(col, row, text)` for every cell, in the order of adding.
+    // Calls `visit(col, row, text)` for every cell, in the order of adding;
+    // `text` is a std::optional<std::string_view>, none for addBeneath.
     template <typename Visit>
     void forEach(Visit&& visit) const
     {
@@ -84,9 +90,17 @@ public:
         std::int64_t row = 0;
         for (std::size_t i = 0; i < count_; ++i) {
             const char*& place = places.next();
-            row += unzigzag(readNumber(place));
-            const auto col = static_cast<int>(readNumber(place));
-            visit(col, static_cast<int>(row), texts.next());
+            std::uint64_t colAndKind = readNumber(place);
+            if (colAndKind == kNextRow) {
+                row += unzigzag(readNumber(place));
+                colAndKind = readNumber(place);
+            }
+            --colAndKind;
+            const auto col = static_cast<int>(colAndKind >> 1);
+            if ((colAndKind & 1) != 0)
+                visit(col, static_cast<int>(row), std::optional<std::string_view>());
+            else
+                visit(col, static_cast<int>(row), std::optional<std::string_view>(texts.next()));
         }
     }
 
@@ -99,7 +113,16 @@ private:
         return static_cast<std::int64_t>(value >> 1) ^ -static_cast<std::int64_t>(value & 1);
     }
 
-    BlockBytes places_;  // per cell: the row's step from the last cell's, then the column
+    void addPlace(int col, int row, bool beneath);
+
+    // Comes before a cell in another row than the cell before it, followed
+    // by the step from that row.
+    static constexpr std::uint64_t kNextRow = 0;
+
+    // Per cell: the column times two, plus one for a cell without text, all
+    // plus one (kNextRow and the row's step before it when the row changes):
+    // a byte a cell in the first 63 columns.
+    BlockBytes places_;
     PackedTexts texts_;
     std::size_t count_ = 0;
     int lastRow_ = 0;

@@ -2,12 +2,55 @@
 
 #include "table/cell_writes.h"
 
+#include <cstring>
+#include <utility>
+
 namespace vt {
 
 PackedCells::Cursor::Cursor(const PackedCells& cells)
-    : at_(cells.packed_.data()), end_(cells.packed_.data() + cells.packed_.size())
 {
+    const std::string_view packed = cells.packed();
+    at_ = packed.data();
+    end_ = packed.data() + packed.size();
     next();
+}
+
+PackedCells& PackedCells::operator=(const PackedCells& other)
+{
+    if (this != &other)
+        assign(other.packed());
+    return *this;
+}
+
+std::string_view PackedCells::packed() const
+{
+    if (block_ == nullptr)
+        return {};
+    const char* at = block_.get();
+    const auto size = static_cast<std::size_t>(CellWrites::readNumber(at));
+    return {at, size};
+}
+
+std::size_t PackedCells::bytes() const
+{
+    if (block_ == nullptr)
+        return 0;
+    const std::string_view cells = packed();
+    return static_cast<std::size_t>(cells.data() - block_.get()) + cells.size();
+}
+
+void PackedCells::assign(std::string_view bytes)
+{
+    if (bytes.empty()) {
+        block_.reset();
+        return;
+    }
+    std::string size;
+    CellWrites::writeNumber(bytes.size(), size);
+    std::unique_ptr<char[]> block(new char[size.size() + bytes.size()]);
+    std::memcpy(block.get(), size.data(), size.size());
+    std::memcpy(block.get() + size.size(), bytes.data(), bytes.size());
+    block_ = std::move(block);
 }
 
 void PackedCells::Cursor::next()
@@ -43,7 +86,7 @@ void PackedCells::merge(const std::vector<Update>& updates, bool keepExisting)
     if (updates.empty())
         return;
     std::string merged;
-    merged.reserve(packed_.size() + updates.size() * 8);
+    merged.reserve(packed().size() + updates.size() * 8);
     Cursor cell(*this);
     for (const Update& update : updates) {
         for (; !cell.done() && cell.col() < update.col; cell.next())
@@ -58,8 +101,7 @@ void PackedCells::merge(const std::vector<Update>& updates, bool keepExisting)
     }
     for (; !cell.done(); cell.next())
         append(cell.col(), cell.text(), merged);
-    merged.shrink_to_fit();
-    packed_.swap(merged);
+    assign(merged);  // the texts of `updates` may view the old block: it goes last
 }
 
 void PackedCells::eraseBefore(int col)
@@ -69,7 +111,7 @@ void PackedCells::eraseBefore(int col)
         if (cell.col() >= col)
             append(cell.col(), cell.text(), kept);
     }
-    packed_.swap(kept);
+    assign(kept);
 }
 
 }  // namespace vt

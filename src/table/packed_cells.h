@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -8,10 +9,13 @@
 
 namespace vt {
 
-// Some cells of one row, by column, packed into one string: each cell is its
+// Some cells of one row, by column, packed into one block: each cell is its
 // column and its length as short numbers, then its bytes. A few bytes a
 // cell, where a map of strings takes some eighty; finding a cell walks the
-// row, which holds no more cells than the table has columns.
+// row, which holds no more cells than the table has columns. The block is
+// held by one pointer, its size at its start as a short number, so that a
+// row of a large table costs 8 bytes beyond its cells, where a string would
+// take 32.
 class PackedCells {
 public:
     // A cell to set (text) or to remove (no text).
@@ -36,8 +40,14 @@ public:
         std::string_view text_;
     };
 
-    bool empty() const { return packed_.empty(); }
-    std::size_t bytes() const { return packed_.capacity(); }
+    PackedCells() = default;
+    PackedCells(const PackedCells& other) { assign(other.packed()); }
+    PackedCells(PackedCells&&) noexcept = default;
+    PackedCells& operator=(const PackedCells& other);
+    PackedCells& operator=(PackedCells&&) noexcept = default;
+
+    bool empty() const { return block_ == nullptr; }
+    std::size_t bytes() const;
     std::optional<std::string_view> find(int col) const;
     // Sets or removes one cell.
     void set(int col, std::optional<std::string_view> text) { merge({{col, text}}, false); }
@@ -50,8 +60,11 @@ public:
 
 private:
     static void append(int col, std::string_view text, std::string& out);
+    std::string_view packed() const;
+    // The block made anew with exactly `bytes`; none when they are empty.
+    void assign(std::string_view bytes);
 
-    std::string packed_;
+    std::unique_ptr<char[]> block_;  // the cells' size, then the cells
 };
 
 }  // namespace vt

@@ -67,22 +67,30 @@ private:
 };
 
 void RowStore::rowCells(int row, const std::vector<PackedCells::Update>& cells,
-                        std::vector<std::string_view>& out) const
+                        std::vector<std::string_view>& out, std::vector<bool>* own) const
 {
     out.clear();
     out.reserve(cells.size());
+    if (own != nullptr) {
+        own->clear();
+        own->reserve(cells.size());
+    }
     const Edits* edits = row >= 0 ? editsOf(row) : nullptr;
     static const PackedCells kNone;
-    PackedCells::Cursor own(edits != nullptr ? edits->cells : kNone);
+    PackedCells::Cursor written(edits != nullptr ? edits->cells : kNone);
     Beneath beneath(*this, edits, row >= 0 ? lineOf(row) : Line{});
     for (const PackedCells::Update& cell : cells) {
+        bool isOwn = false;
         if (cell.col < 0 || row < 0) {
             out.emplace_back();
-            continue;
+        } else {
+            while (!written.done() && written.col() < cell.col)
+                written.next();
+            isOwn = !written.done() && written.col() == cell.col;
+            out.push_back(isOwn ? written.text() : beneath.at(cell.col));
         }
-        while (!own.done() && own.col() < cell.col)
-            own.next();
-        out.push_back(!own.done() && own.col() == cell.col ? own.text() : beneath.at(cell.col));
+        if (own != nullptr)
+            own->push_back(isOwn);
     }
 }
 

@@ -34,9 +34,11 @@ public:
     // pass over the row. Texts may view this store.
     void setRowCells(int row, const std::vector<PackedCells::Update>& cells);
     // The texts of the columns of `cells` (rising, each once) in `row`, read
-    // in one pass over the row as cell() gives them one by one.
+    // in one pass over the row as cell() gives them one by one. With `own`,
+    // whether each cell holds a text written on top rather than what lies
+    // beneath it.
     void rowCells(int row, const std::vector<PackedCells::Update>& cells,
-                  std::vector<std::string_view>& out) const;
+                  std::vector<std::string_view>& out, std::vector<bool>* own = nullptr) const;
     // Whether the row rests on a line of a loaded file.
     bool holdsLine(int row) const { return lineOf(row).file != nullptr; }
     // The line the row rests on, when no cell of it was written since the

@@ -49,10 +49,10 @@ private:
 };
 
 // Hands the cells of `places` to `writeRow(row, cells)` row by row, by rising
-// column, each with the text that `textOf` gives for it (called once a cell,
-// in the order of the cells).
-template <typename WriteRow, typename TextOf>
-void forEachRow(const CellWrites& places, TextOf&& textOf, WriteRow&& writeRow)
+// column, each with its text (none for a cell that takes back what lies
+// beneath it).
+template <typename WriteRow>
+void forEachRow(const CellWrites& places, WriteRow&& writeRow)
 {
     std::vector<PackedCells::Update> row;
     int rowIndex = 0;
@@ -70,13 +70,13 @@ void forEachRow(const CellWrites& places, TextOf&& textOf, WriteRow&& writeRow)
         row.clear();
         sorted = true;
     };
-    places.forEach([&](int col, int r, std::string_view newText) {
+    places.forEach([&](int col, int r, std::optional<std::string_view> newText) {
         if (!row.empty() && r != rowIndex)
             flush();
         if (!row.empty() && col <= row.back().col)
             sorted = false;
         rowIndex = r;
-        row.push_back({col, textOf(newText)});
+        row.push_back({col, newText});
     });
     if (!row.empty())
         flush();
@@ -112,8 +112,7 @@ private:
     void swap(CellWriter& writer)
     {
         CellWrites shown;
-        forEachRow(other_, [](std::string_view text) { return text; },
-                   [&](int row, const auto& cells) { writer.writeRowCells(row, cells, &shown); });
+        forEachRow(other_, [&](int row, const auto& cells) { writer.writeRowCells(row, cells, &shown); });
         other_ = CellWrites();  // gone before `shown` grows further
         shown.shrink();
         other_ = std::move(shown);
@@ -226,16 +225,26 @@ void TableEdits::writeRowCells(int row, const std::vector<PackedCells::Update>& 
     // One pass over the row: reading its cells one by one walks it anew for
     // each, which made a write of whole rows cost their width squared.
     std::vector<std::string_view> nows;
-    table_.rowCells(row, cells, nows);
+    std::vector<bool> own;
+    table_.rowCells(row, cells, nows, &own);
+    // A cell that shows its loaded line's field is kept as such, without the
+    // field's text: an undo record of cells of a file holds no copy of them.
+    const auto keepNow = [&](int col, std::size_t i) {
+        if (own[i])
+            replaced->add(col, row, nows[i]);
+        else
+            replaced->addBeneath(col, row);
+    };
     for (std::size_t i = 0; i < cells.size(); ++i) {
         const PackedCells::Update& cell = cells[i];
         const std::string_view now = nows[i];
         if (replaced != nullptr && writesEveryCell)
-            replaced->add(cell.col, row, now);
-        if (now == cell.text.value_or(std::string_view()))
+            keepNow(cell.col, i);
+        // A cell without text takes back what lies beneath it.
+        if (cell.text ? now == *cell.text : !own[i])
             continue;
         if (replaced != nullptr && !writesEveryCell)
-            replaced->add(cell.col, row, now);
+            keepNow(cell.col, i);
         changed.push_back(cell);
         before.push_back({cell.col, now});
     }
@@ -363,7 +372,7 @@ void TableEdits::changeCells(std::vector<CellChange> changes, const Shape& shape
 
 void TableEdits::changeCells(const CellWrites& writes, const Shape& shape, std::string description)
 {
-    changeRows([&](const RowWriter& write) { forEachRow(writes, [](std::string_view text) { return text; }, write); },
+    changeRows([&](const RowWriter& write) { forEachRow(writes, write); },
                shape, [&](std::size_t) { return std::move(description); });
 }
 

@@ -27,8 +27,10 @@ class CellWriter {
 public:
     virtual ~CellWriter() = default;
     virtual void writeCell(int col, int row, std::string_view text) = 0;
-    // Cells of one row, by rising column, each column once. Every one of
-    // them is added to `replaced` with the text it held.
+    // Cells of one row, by rising column, each column once; a cell without
+    // text takes back what lies beneath it (its loaded line's field). Every
+    // one of them is added to `replaced` with the text it held, or as
+    // showing what lay beneath it when it held no text of its own.
     virtual void writeRowCells(int row, const std::vector<PackedCells::Update>& cells, CellWrites* replaced) = 0;
     // ColCount, RowCount and FixedRows, in an order the table accepts.
     virtual void writeShape(const Shape& shape) = 0;

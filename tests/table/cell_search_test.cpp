@@ -417,7 +417,9 @@ TEST(Replace, RefusesSeparatorsInTheReplacement)
 std::vector<CellChange> listOf(const CellWrites& writes)
 {
     std::vector<CellChange> cells;
-    writes.forEach([&](int col, int row, std::string_view text) { cells.push_back({col, row, {}, std::string(text)}); });
+    writes.forEach([&](int col, int row, std::optional<std::string_view> text) {
+        cells.push_back({col, row, {}, std::string(text.value())});
+    });
     return cells;
 }
 

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "table/change_marks.h"
 #include "table/edit_history.h"
 #include "table/table_reader.h"
+#include "table/table_writer.h"
 
 namespace vt {
 namespace {
@@ -186,25 +188,37 @@ TEST(TableEdits, ABlockIsOneStepThatGrowsTheTableAndLeavesUnchangedCellsOut)
 
 TEST(CellWrites, KeepEveryCellInOrderAcrossBlocksWithoutOverstatingTheirSize)
 {
-    // Enough cells to fill several blocks, rows going back and forth, and
-    // texts from empty to larger than a block.
+    // Enough cells to fill several blocks, rows going back and forth, texts
+    // from empty to larger than a block, and cells without text among them.
+    struct Added {
+        int col;
+        int row;
+        std::optional<std::string> text;
+    };
     CellWrites writes;
-    std::vector<CellChange> added;
+    std::vector<Added> added;
     for (int i = 0; i < 300'000; ++i) {
         const int row = (i % 7 == 3) ? i / 4 : i / 2;
         std::string text(static_cast<std::size_t>(i % 23), static_cast<char>('a' + i % 26));
         if (i == 150'000)
             text.assign(3 * BlockBytes::kLargestBlock / 2, 'L');
-        writes.add(i % 61, row, text);
-        added.push_back({i % 61, row, {}, text});
+        if (i % 5 == 1) {
+            writes.addBeneath(i % 61, row);
+            added.push_back({i % 61, row, std::nullopt});
+        } else {
+            writes.add(i % 61, row, text);
+            added.push_back({i % 61, row, text});
+        }
     }
-    std::vector<CellChange> read;
-    writes.forEach([&](int col, int row, std::string_view text) { read.push_back({col, row, {}, std::string(text)}); });
+    std::vector<Added> read;
+    writes.forEach([&](int col, int row, std::optional<std::string_view> text) {
+        read.push_back({col, row, text ? std::optional<std::string>(*text) : std::nullopt});
+    });
     ASSERT_EQ(read.size(), added.size());
     for (std::size_t i = 0; i < added.size(); ++i) {
         ASSERT_EQ(read[i].col, added[i].col) << i;
         ASSERT_EQ(read[i].row, added[i].row) << i;
-        ASSERT_EQ(read[i].newText, added[i].newText) << i;
+        ASSERT_EQ(read[i].text, added[i].text) << i;
     }
 
     // One small cell holds a small block, and less once shrunk.
@@ -214,7 +228,7 @@ TEST(CellWrites, KeepEveryCellInOrderAcrossBlocksWithoutOverstatingTheirSize)
     one.shrink();
     EXPECT_LE(one.bytes(), 64u);
     int seen = 0;
-    one.forEach([&](int col, int row, std::string_view text) {
+    one.forEach([&](int col, int row, std::optional<std::string_view> text) {
         EXPECT_EQ(col, 3);
         EXPECT_EQ(row, 100'000);
         EXPECT_EQ(text, "x");
@@ -256,6 +270,55 @@ TEST(TableEdits, ABlockComesBackExactlyThroughUndoAndRedoRowByRow)
     for (int col = 0; col < 2; ++col)
         for (int row = 1; row <= 3; ++row)
             EXPECT_FALSE(e.marked(col, row)) << col << "," << row;
+}
+
+// The step of a block over a loaded file keeps the cells that showed their
+// line's field (or the header's number) without the field's text; undo
+// brings those back from the file, and every other cell from its text.
+TEST(TableEdits, ABlockOverAFileKeepsNoCopyOfItsFieldsAndComesBackExactly)
+{
+    std::string file;
+    for (int line = 0; line < 300; ++line) {
+        file.append(60, static_cast<char>('a' + line % 26)).append(";");
+        file.append(60, 'k').append(";").append(std::to_string(line)).append(";\r\n");
+    }
+    CellTable table;
+    LoadTableCR(table, file);
+    TableEdits edits(table);
+    edits.loaded();
+    edits.type(1, 5, "typed over the file");
+    edits.finishTyping();
+    edits.setRowCount(table.RowCount() + 2);  // rows with no line beneath
+    const std::string before = TableText(table);
+    const std::size_t heldBefore = edits.history().bytesHeld();
+
+    // Every cell of columns 0..2, the header's numbers and the new rows' too.
+    CellWrites writes;
+    for (int row = 0; row < table.RowCount(); ++row)
+        for (int col = 0; col < 3; ++col)
+            writes.add(col, row, "x" + std::to_string(col));
+    edits.changeCells(writes, table.shape(), "вставка");
+    const std::string after = TableText(table);
+    ASSERT_NE(after, before);
+    // About 3 bytes a cell, against 40 for the fields' texts.
+    EXPECT_LT(edits.history().bytesHeld() - heldBefore, 5u * writes.count());
+
+    for (int round = 0; round < 2; ++round) {
+        edits.undo();
+        EXPECT_EQ(TableText(table), before);
+        EXPECT_EQ(table.Cells(1, 5), "typed over the file");
+        EXPECT_EQ(table.Cells(0, 0), "0");
+        EXPECT_FALSE(edits.marks().isChanged(0, 7, table.Cells(0, 7)));
+        edits.redo();
+        EXPECT_EQ(TableText(table), after);
+        EXPECT_TRUE(edits.marks().isChanged(0, 7, table.Cells(0, 7)));
+    }
+    edits.undo();
+    edits.undo();
+    edits.undo();
+    EXPECT_EQ(TableText(table), file);
+    EXPECT_FALSE(edits.modified());
+    EXPECT_NE(table.loadedFile(), nullptr);  // nothing of its own left on top
 }
 
 TEST(PackedCells, MergeSetsRemovesAndKeepsByColumn)
