@@ -358,13 +358,19 @@ void CellTableModel::rowsInserted(int row, int count)
     if (shown_)
         shown_->insert(row, count);
     syncWindow();
-    if (resettingRows_) {
-        resettingRows_ = false;
-        endResetModel();
-        emit windowMoved(false);
+    if (endRowsReset())
         return;
-    }
     endInsertRows();
+}
+
+bool CellTableModel::endRowsReset()
+{
+    if (!resettingRows_)
+        return false;
+    resettingRows_ = false;
+    endResetModel();
+    emit windowMoved(false);
+    return true;
 }
 
 void CellTableModel::rowsAboutToBeRemoved(int row, int count)
@@ -387,12 +393,8 @@ void CellTableModel::rowsRemoved(int row, int count)
     if (shown_)
         shown_->remove(row, count);
     syncWindow();
-    if (resettingRows_) {
-        resettingRows_ = false;
-        endResetModel();
-        emit windowMoved(false);
+    if (endRowsReset())
         return;
-    }
     if (removingShown_)
         endRemoveRows();
     removingShown_ = false;

@@ -148,6 +148,9 @@ private:
     // The window's spans follow the table's counts.
     void syncWindow();
     void emitWindowChanged(bool columnsMoved);
+    // Ends the reset that rows inserted or removed past the window's cap began
+    // in place of an insert or removal; false when none was begun.
+    bool endRowsReset();
 
     Pending pending_ = Pending::None;
     const CellShading* shading_ = nullptr;
