@@ -2,6 +2,7 @@
 
 #include "table/cell_writes.h"
 
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -59,8 +60,14 @@ void PackedCells::Cursor::next()
         at_ = nullptr;
         return;
     }
-    col_ = static_cast<int>(CellWrites::readNumber(at_));
-    const auto size = static_cast<std::size_t>(CellWrites::readNumber(at_));
+    const auto head = static_cast<unsigned char>(*at_++);
+    std::uint64_t step = head >> 4;
+    std::uint64_t size = head & 15U;
+    if (head == 0) {
+        step = CellWrites::readNumber(at_);
+        size = CellWrites::readNumber(at_);
+    }
+    col_ = static_cast<int>(static_cast<std::uint64_t>(col_) + step);
     text_ = std::string_view(at_, size);
     at_ += size;
 }
@@ -74,10 +81,19 @@ std::optional<std::string_view> PackedCells::find(int col) const
     return std::nullopt;
 }
 
-void PackedCells::append(int col, std::string_view text, std::string& out)
+void PackedCells::append(int col, std::string_view text, int& lastCol, std::string& out)
 {
-    CellWrites::writeNumber(static_cast<unsigned>(col), out);
-    CellWrites::writeNumber(text.size(), out);
+    // Columns rise, so the step is at least 1 and a head byte of 0 is free
+    // to say that the step and the length follow as short numbers.
+    const auto step = static_cast<std::uint64_t>(col) - static_cast<std::uint64_t>(lastCol);
+    lastCol = col;
+    if (step < 16 && text.size() < 16) {
+        out.push_back(static_cast<char>(step << 4 | text.size()));
+    } else {
+        out.push_back('\0');
+        CellWrites::writeNumber(step, out);
+        CellWrites::writeNumber(text.size(), out);
+    }
     out.append(text);
 }
 
@@ -87,29 +103,31 @@ void PackedCells::merge(const std::vector<Update>& updates, bool keepExisting)
         return;
     std::string merged;
     merged.reserve(packed().size() + updates.size() * 8);
+    int last = -1;
     Cursor cell(*this);
     for (const Update& update : updates) {
         for (; !cell.done() && cell.col() < update.col; cell.next())
-            append(cell.col(), cell.text(), merged);
+            append(cell.col(), cell.text(), last, merged);
         const bool there = !cell.done() && cell.col() == update.col;
         if (there && keepExisting)
-            append(cell.col(), cell.text(), merged);
+            append(cell.col(), cell.text(), last, merged);
         else if (update.text)
-            append(update.col, *update.text, merged);
+            append(update.col, *update.text, last, merged);
         if (there)
             cell.next();
     }
     for (; !cell.done(); cell.next())
-        append(cell.col(), cell.text(), merged);
+        append(cell.col(), cell.text(), last, merged);
     assign(merged);  // the texts of `updates` may view the old block: it goes last
 }
 
 void PackedCells::eraseBefore(int col)
 {
     std::string kept;
+    int last = -1;
     for (Cursor cell(*this); !cell.done(); cell.next()) {
         if (cell.col() >= col)
-            append(cell.col(), cell.text(), kept);
+            append(cell.col(), cell.text(), last, kept);
     }
     assign(kept);
 }

@@ -10,8 +10,9 @@
 namespace vt {
 
 // Some cells of one row, by column, packed into one block: each cell is its
-// column and its length as short numbers, then its bytes. A few bytes a
-// cell, where a map of strings takes some eighty; finding a cell walks the
+// column's step from the cell before and its length, in one byte when both
+// are below 16 (as in most type tables) and as short numbers otherwise, then
+// its bytes. A few bytes a cell, where a map of strings takes some eighty; finding a cell walks the
 // row, which holds no more cells than the table has columns. The block is
 // held by one pointer, its size at its start as a short number, so that a
 // row of a large table costs 8 bytes beyond its cells, where a string would
@@ -36,7 +37,7 @@ public:
     private:
         const char* at_;
         const char* end_;
-        int col_ = 0;
+        int col_ = -1;  // the cell before the first is left of column 0
         std::string_view text_;
     };
 
@@ -59,7 +60,9 @@ public:
     void eraseBefore(int col);
 
 private:
-    static void append(int col, std::string_view text, std::string& out);
+    // Appends a cell after the one in column lastCol (-1 for the first),
+    // which then becomes col.
+    static void append(int col, std::string_view text, int& lastCol, std::string& out);
     std::string_view packed() const;
     // The block made anew with exactly `bytes`; none when they are empty.
     void assign(std::string_view bytes);

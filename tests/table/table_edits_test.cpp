@@ -345,6 +345,25 @@ TEST(PackedCells, MergeSetsRemovesAndKeepsByColumn)
     EXPECT_EQ(order, "7=y;300=far;");
 }
 
+TEST(PackedCells, KeepsEveryStepAndLengthAroundTheOneByteLimit)
+{
+    // Steps and lengths below 16 share one byte; the others are written out.
+    const std::vector<std::pair<int, std::string>> wanted = {
+        {0, ""}, {15, std::string(15, 'a')}, {16, std::string(16, 'b')},
+        {31, "c"}, {47, std::string(300, 'd')}, {2'000'000'000, "far"}};
+    std::vector<PackedCells::Update> updates;
+    for (const auto& [col, text] : wanted)
+        updates.push_back({col, text});
+    PackedCells cells;
+    cells.merge(updates, false);
+    std::vector<std::pair<int, std::string>> read;
+    for (PackedCells::Cursor cell(cells); !cell.done(); cell.next())
+        read.emplace_back(cell.col(), std::string(cell.text()));
+    EXPECT_EQ(read, wanted);
+    EXPECT_EQ(cells.find(47), std::optional<std::string_view>(wanted[4].second));
+    EXPECT_FALSE(cells.find(46));
+}
+
 TEST(TableEdits, RowsGoInAndOutAnywhereAsOneStepEach)
 {
     Edited e;
