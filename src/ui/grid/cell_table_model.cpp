@@ -267,8 +267,6 @@ void CellTableModel::shapeChanged(const Shape& from, const Shape& to)
     syncWindow();
     switch (pending) {
     case Pending::Reset:
-        endResetModel();
-        break;
     case Pending::WindowReset:
         endResetModel();
         break;
