@@ -361,7 +361,12 @@ void AppBoxesTest::longWorkShowsProgressAfterHalfASecondAndCanBeStopped()
     // meanwhile; the work's end closes the box.
     QString shownText;
     bool shownEarly = false;
-    QTimer::singleShot(300, &window, [&] { shownEarly = progressBox() != nullptr; });
+    // A loaded machine may run this late; a box past the delay is no fault.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QTimer::singleShot(300, &window, [&] {
+        shownEarly = progressBox() != nullptr && sinceStart.elapsed() < vt::ui::kProgressDelayMs;
+    });
     QTimer::singleShot(800, &window, [&] {
         if (QProgressDialog* box = progressBox())
             shownText = box->labelText();
@@ -410,7 +415,12 @@ void AppBoxesTest::workThatMustNotStopShowsNoStopButtonAndRunsToItsEnd()
     bool shownEarly = false;
     QString shownText;
     int buttons = -1;
-    QTimer::singleShot(300, &window, [&] { shownEarly = progressBox() != nullptr; });
+    // A loaded machine may run this late; a box past the delay is no fault.
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    QTimer::singleShot(300, &window, [&] {
+        shownEarly = progressBox() != nullptr && sinceStart.elapsed() < vt::ui::kProgressDelayMs;
+    });
     QTimer::singleShot(700, &window, [&] {
         if (QProgressDialog* box = progressBox()) {
             shownText = box->labelText();
