@@ -122,6 +122,17 @@ void CompareFreezeTest::comparisonMarksListsAndSteps()
     QVERIFY(statusText(b).contains(QStringLiteral("Отличие 1 из 2")));
     b.form.compareCommands->PreviousDifferenceAction->trigger();
     QVERIFY(statusText(b).contains(QStringLiteral("Отличие 2 из 2")));
+    // The place columns show their longest texts whole, also after the
+    // list was filled again by the steps.
+    const QFontMetrics metrics = list->fontMetrics();
+    QVERIFY(list->columnWidth(0) > metrics.horizontalAdvance(QStringLiteral("удалена перед 200000")));
+    QVERIFY(list->columnWidth(1) > metrics.horizontalAdvance(QStringLiteral("строка добавлена")));
+
+    // Moving away drops the number until F7 goes to a difference again.
+    b.form.StringGrid1->goToCell(2, 2);
+    QVERIFY(statusText(b).contains(QStringLiteral("Отличий: 2")));
+    b.form.StringGrid1->goToCell(0, 3);
+    QVERIFY(statusText(b).contains(QStringLiteral("Отличие 2 из 2")));
 
     // Enter on a line of the list goes there.
     list->setFocus();

@@ -1,6 +1,7 @@
 #include "ui/compare/compare_commands.h"
 
 #include <QAction>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
@@ -62,6 +63,11 @@ CompareCommands::CompareCommands(QMainWindow& window, StringGrid& grid, QLabel* 
     window_.addDockWidget(Qt::BottomDockWidgetArea, panel_);
     connect(panel_, &DifferencesPanel::differenceChosen, this, [this] { grid_.setFocus(); });
     connect(&session_, &CompareSession::changed, this, &CompareCommands::sessionChanged);
+    // Moving away from the difference gone to drops its number.
+    connect(grid_.selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+        if (session_.active())
+            status_->setText(session_.statusText());
+    });
     sessionChanged();
 }
 

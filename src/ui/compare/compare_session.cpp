@@ -229,7 +229,8 @@ QString CompareSession::statusText() const
     if (comparison_.deletedRowCount() > 0)
         text += QStringLiteral(", удалено строк: ") + groupedNumber(comparison_.deletedRowCount());
     text += QStringLiteral(" — ");
-    if (current_ >= 0)
+    // "N of M" only while the current cell stands on that difference.
+    if (atCurrent())
         text += QStringLiteral("Отличие %1 из %2").arg(groupedNumber(current_ + 1), groupedNumber(count));
     else
         text += QStringLiteral("Отличий: %1").arg(groupedNumber(count));
