@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <string>
 
 #include "ui/grid/clipboard_block.h"
@@ -21,6 +22,7 @@
 #include "ui/form_bench.h"
 #include "ui/grid/cell_table_model.h"
 #include "ui/grid/grid_commands.h"
+#include "ui/grid/paste_read.h"
 #include "ui/keyboard.h"
 #include "ui/progress_watch.h"
 #include "ui/grid/string_grid.h"
@@ -231,6 +233,12 @@ void GridCommandsTest::aStoppedPasteChangesNothingAndAFinishedOneIsOneStep()
     QCOMPARE(b.grid()->selectionModel()->selectedIndexes(), selectedBefore);
     QCOMPARE(b.grid()->currentCell(), currentBefore);
     QVERIFY(b.form.StatusBar1->currentMessage().isEmpty());
+    // The reading told of the stop keeps neither a block nor a refusal.
+    std::atomic<bool> stopped = true;
+    const vt::ui::PasteRead givenUp = vt::ui::readPaste(block, &stopped);
+    QVERIFY(!givenUp.block && givenUp.refusal.isEmpty());
+    stopped = false;
+    QCOMPARE(vt::ui::readPaste(block, &stopped).block->height(), 6);
 
     // Let run, the same paste shows the box while it reads and again while
     // it writes, this time without a stop, and is one step.

@@ -1,6 +1,7 @@
 #include "ui/grid/grid_commands.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -178,21 +179,24 @@ void GridCommands::paste()
 
     // Reading and checking the text runs aside, on what it owns alone: «Остановить»
     // there leaves the table, its history and the selection as they were, while
-    // the reading runs on unseen to its end.
+    // the reading, told so, ends unseen at its next look and lets go of the text.
     struct Reading {
         PasteRead read;
         std::exception_ptr failure;
+        std::atomic<bool> stopped = false;
     };
     const auto reading = std::make_shared<Reading>();
     const bool done = runAside(grid_.window(), what, [reading, text = QGuiApplication::clipboard()->text()]() mutable {
         try {
-            reading->read = readPaste(std::move(text));
+            reading->read = readPaste(std::move(text), &reading->stopped);
         } catch (...) {
             reading->failure = std::current_exception();
         }
     });
-    if (!done)
+    if (!done) {
+        reading->stopped = true;
         return;
+    }
     if (reading->failure)
         std::rethrow_exception(reading->failure);
     // The whole block is refused when any of its cells could not be kept.

@@ -29,8 +29,9 @@ QString firstRefusedCell(const QString& text)
 
 }  // namespace
 
-PasteRead readPaste(QString text)
+PasteRead readPaste(QString text, const std::atomic<bool>* stopped)
 {
+    const auto stop = [stopped] { return stopped != nullptr && stopped->load(std::memory_order_relaxed); };
     PasteRead read;
     // A block's cell ends are kept in 4 bytes each.
     if (static_cast<std::uint64_t>(text.size()) >= std::numeric_limits<std::uint32_t>::max()) {
@@ -43,10 +44,16 @@ PasteRead readPaste(QString text)
         return read;
     }
     text = QString();
+    if (stop())
+        return read;
     read.block.emplace(std::move(bytes));
     const ByteBlock& block = *read.block;
     // The whole block is refused when any of its cells could not be kept.
     for (int row = 0; row < block.height(); ++row) {
+        if (row % 1024 == 0 && stop()) {
+            read.block.reset();
+            return read;
+        }
         for (int col = 0; col < block.width(); ++col) {
             const std::string_view cell = block.cell(col, row);
             if (cell.find_first_of(";\r\n") != std::string_view::npos) {

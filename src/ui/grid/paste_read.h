@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <optional>
 
 #include "ui/grid/clipboard_block.h"
@@ -17,7 +18,9 @@ struct PasteRead {
 };
 
 // Takes the text and lets go of it once it is Windows-1251 bytes, so that
-// the two are not both held while the block is read.
-PasteRead readPaste(QString text);
+// the two are not both held while the block is read. Once `stopped` is set
+// (the user stopped the paste), it returns as soon as it can with neither a
+// block nor a refusal, letting go of what it holds.
+PasteRead readPaste(QString text, const std::atomic<bool>* stopped = nullptr);
 
 }  // namespace vt::ui
