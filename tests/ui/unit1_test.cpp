@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QTest>
+#include <QTreeView>
 
 #include <set>
 #include <string>
@@ -405,8 +406,24 @@ void Unit1Test::openDialogCancelledChangesNothing()
     b.show();
     b.openTable("a;b;\r\n");
     b.form.table().SetCells(0, 1, "edited");
-    QTimer::singleShot(0, [&] { b.form.findChild<QFileDialog*>("OpenDialog1")->reject(); });
+    // Once the folder is read, a file's size, type and date show whole.
+    bool detailsWhole = false;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = b.form.findChild<QFileDialog*>("OpenDialog1");
+        auto* list = dialog->findChild<QTreeView*>();
+        detailsWhole = QTest::qWaitFor([list] {
+            for (int column = 1; column <= 3; ++column) {
+                const QModelIndex detail = list->model()->index(0, column, list->rootIndex());
+                if (!detail.isValid()
+                    || list->columnWidth(column) < list->fontMetrics().horizontalAdvance(detail.data().toString()))
+                    return false;
+            }
+            return true;
+        });
+        dialog->reject();
+    });
     b.form.runOpenDialog();
+    QVERIFY(detailsWhole);
     QCOMPARE(b.form.table().Cells(0, 1), "edited");
     QCOMPARE(b.form.workspace().TypesDir(), b.dir.path());
     QVERIFY(!b.form.fileDialogOpen());

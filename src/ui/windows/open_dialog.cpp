@@ -4,8 +4,11 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QSettings>
+#include <QTreeView>
 
 #include "ui/windows/failure.h"
 
@@ -41,6 +44,17 @@ OpenDialog::OpenDialog(QWidget* parent, std::function<void(const std::string& pa
     setFileMode(QFileDialog::AnyFile);
     setNameFilter(QStringLiteral("TShips (TShips.txt)"));
     setSizeGripEnabled(true);
+    // The size, type and date of a file show whole: the columns take the
+    // width of their texts once a folder is read.
+    resize(sizeHint().expandedTo(QSize(800, 460)));
+    auto* files = findChild<QFileSystemModel*>();
+    auto* list = findChild<QTreeView*>();
+    if (files != nullptr && list != nullptr) {
+        connect(files, &QFileSystemModel::directoryLoaded, list, [list] {
+            for (int column = 1; column < list->header()->count(); ++column)
+                list->resizeColumnToContents(column);
+        });
+    }
 
     // Raised by accept() before the dialog closes, and only for a name the
     // dialog takes (a typed folder just opens that folder).
