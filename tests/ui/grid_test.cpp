@@ -113,6 +113,7 @@ private slots:
     void draggedWidthsFollowTheTable();
     void draggedWidthKeptByReadTableLFDroppedByReadTableCR();
     void widthZeroOrLessDrawsNoColumn();
+    void hugeWidthsOverManyColumnsStillDrawAndScroll();
 };
 
 void GridTest::modelFollowsEveryKindOfChange()
@@ -638,6 +639,29 @@ void GridTest::widthZeroOrLessDrawsNoColumn()
     QCOMPARE(b.grid->horizontalHeader()->length(), 0);
     b.table.SetDefaultColWidth(1);
     QCOMPARE(b.grid->horizontalHeader()->sectionSize(2), 2);
+}
+
+void GridTest::hugeWidthsOverManyColumnsStillDrawAndScroll()
+{
+    // 3,000 columns at the widest the width box takes would add up past what
+    // the header can count: the grid then drew nothing and End went nowhere.
+    GridBench b;
+    std::string line;
+    for (int col = 0; col < 3000; ++col)
+        line += "c" + std::to_string(col) + ";";
+    b.load(line + "\r\n" + line + "\r\n");
+    b.table.SetDefaultColWidth(999'999'999);
+    QHeaderView* header = b.grid->horizontalHeader();
+    QVERIFY(header->length() > 0);
+    QVERIFY(header->sectionSize(0) > 100'000);
+    b.grid->setFocus();
+    QTest::keyClick(b.grid, Qt::Key_End);
+    QCOMPARE(b.grid->currentCell(), QPoint(2999, 1));
+    const QRect last = b.grid->visualRect(b.grid->model()->index(1, 2999));
+    QVERIFY(last.intersects(b.grid->viewport()->rect()));
+    // Fewer columns may each be wider again.
+    b.table.SetColCount(3);
+    QVERIFY(header->sectionSize(0) > 700'000);
 }
 
 QTEST_MAIN(GridTest)

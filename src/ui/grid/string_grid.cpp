@@ -1,6 +1,7 @@
 #include "ui/grid/string_grid.h"
 
 #include <algorithm>
+#include <limits>
 #include <climits>
 #include <cstdint>
 
@@ -83,7 +84,7 @@ StringGrid::StringGrid(TableEdits& edits, QWidget* parent)
       delegate_(new CellDelegate(this)),
       frozen_(*this,
               [this](int col) {
-                  return sectionSizeFor(table_.ColWidths(model_->tableColumn(col)), header_->maximumSectionSize());
+                  return sectionSizeFor(table_.ColWidths(model_->tableColumn(col)), widestColumn());
               })
 {
     auto* style = new GridStyle;
@@ -557,9 +558,19 @@ void StringGrid::toTopLeft()
     horizontalScrollBar()->setValue(0);
 }
 
+int StringGrid::widestColumn() const
+{
+    // The header adds up its columns in an int; past that the grid draws
+    // nothing and cannot scroll. Each column keeps to its share of half of
+    // it, far wider than a screen, whatever the width box asks for.
+    constexpr int kLongestHeader = std::numeric_limits<int>::max() / 2;
+    const int columns = std::max(1, model_->columnCount());
+    return std::min(header_->maximumSectionSize(), std::max(2, kLongestHeader / columns));
+}
+
 void StringGrid::applyWidths()
 {
-    const int maximum = header_->maximumSectionSize();
+    const int maximum = widestColumn();
     const int fallback = sectionSizeFor(table_.DefaultColWidth(), maximum);
     if (header_->defaultSectionSize() != fallback)
         header_->setDefaultSectionSize(fallback);

@@ -124,6 +124,8 @@ private:
                                    const QModelIndex& current) const;
     void toTopLeft();
     void applyWidths();
+    // The widest a column is drawn at the table's number of columns.
+    int widestColumn() const;
     void showHeaderRow();
     void borderDragged(int section, int distance);
     void connectEditor(CellEditor* editor);
