@@ -1,9 +1,9 @@
 #include "ui/grid/string_grid.h"
 
 #include <algorithm>
-#include <limits>
 #include <climits>
 #include <cstdint>
+#include <limits>
 
 #include <QCoreApplication>
 #include <QKeyEvent>
