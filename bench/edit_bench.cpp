@@ -16,10 +16,10 @@
 #include <malloc.h>
 
 #include <cstdio>
-#include <fstream>
-#include <random>
 #include <string>
 
+#include "process_memory.h"
+#include "random_table.h"
 #include "table/cell_table.h"
 #include "table/table_reader.h"
 #include "time_recorder.h"
@@ -36,25 +36,8 @@ constexpr int kFields = 60;
 // Every third field begins with "q" (4 million of them); no other holds a "q".
 const std::string& tableText()
 {
-    static const std::string text = [] {
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> length(1, 9);
-        std::uniform_int_distribution<int> letter(0, 34);
-        const char alphabet[] = "abcdefghijklmnoprstuvwxyz0123456789\xc0\xc1\xc2\xe0\xe1\xe2";
-        std::string bytes;
-        bytes.reserve(std::size_t{kLines} * kFields * 7);
-        for (int line = 0; line < kLines; ++line) {
-            for (int field = 0; field < kFields; ++field) {
-                if (field % 3 == 0)
-                    bytes.push_back('q');
-                for (int i = length(random); i > 0; --i)
-                    bytes.push_back(alphabet[letter(random)]);
-                bytes.push_back(';');
-            }
-            bytes.append("\r\n");
-        }
-        return bytes;
-    }();
+    static const std::string text = vt::bench::randomTable(
+        {.lines = kLines, .fields = kFields, .letters = "abcdefghijklmnoprstuvwxyz0123456789", .everyThirdStartsWith = 'q'});
     return text;
 }
 
@@ -74,23 +57,8 @@ const QString& pastedRows()
     return text;
 }
 
-// Resident memory now and at its peak since the last reset, in bytes.
-std::size_t statusBytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::stoull(line.substr(key.size())) * 1024;
-    }
-    return 0;
-}
-
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using vt::bench::resetPeak;
+using vt::bench::statusBytes;
 
 // A shown grid of the main window's size over its own table, with the
 // commands of its context menu.

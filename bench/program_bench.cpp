@@ -16,43 +16,21 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 
+#include "process_memory.h"
+#include "random_table.h"
 #include "ui/grid/string_grid.h"
 #include "ui/windows/Unit1.h"
 
 namespace {
 
-std::size_t statusBytes(const char* field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(key, 0) == 0)
-            return std::stoull(line.substr(key.size())) * 1024;
-    }
-    return 0;
-}
+using vt::bench::statusBytes;
 
 // 200,000 rows of 60 fields, about 76 MB.
 std::string typicalTable()
 {
-    std::mt19937 random(7);
-    std::uniform_int_distribution<int> length(1, 9);
-    std::uniform_int_distribution<int> letter(0, 35);
-    const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789\xc0\xc1\xc2\xe0\xe1\xe2";
-    std::string bytes;
-    for (int line = 0; line < 200'000; ++line) {
-        for (int field = 0; field < 60; ++field) {
-            for (int i = length(random); i > 0; --i)
-                bytes.push_back(alphabet[letter(random)]);
-            bytes.push_back(';');
-        }
-        bytes.append("\r\n");
-    }
-    return bytes;
+    return vt::bench::randomTable({});
 }
 
 struct Program {

@@ -10,9 +10,9 @@
 #include <QKeyEvent>
 #include <QWidget>
 
-#include <random>
 #include <string>
 
+#include "random_table.h"
 #include "table/cell_table.h"
 #include "table/table_reader.h"
 #include "ui/grid/string_grid.h"
@@ -24,23 +24,8 @@ constexpr int kFields = 60;
 
 const std::string& tableText()
 {
-    static const std::string text = [] {
-        std::mt19937 random(7);
-        std::uniform_int_distribution<int> length(0, 6);
-        std::uniform_int_distribution<int> letter(0, 35);
-        const char alphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789\xc0\xc1\xc2\xe0\xe1\xe2";
-        std::string bytes;
-        bytes.reserve(std::size_t{kLines} * kFields * 5);
-        for (int line = 0; line < kLines; ++line) {
-            for (int field = 0; field < kFields; ++field) {
-                for (int i = length(random); i > 0; --i)
-                    bytes.push_back(alphabet[letter(random)]);
-                bytes.push_back(';');
-            }
-            bytes.append("\r\n");
-        }
-        return bytes;
-    }();
+    static const std::string text =
+        vt::bench::randomTable({.lines = kLines, .fields = kFields, .shortest = 0, .longest = 6});
     return text;
 }
 
