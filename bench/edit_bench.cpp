@@ -13,8 +13,6 @@
 #include <QClipboard>
 #include <QWidget>
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <string>
 
@@ -56,9 +54,6 @@ const QString& pastedRows()
     }();
     return text;
 }
-
-using vt::bench::resetPeak;
-using vt::bench::statusBytes;
 
 // A shown grid of the main window's size over its own table, with the
 // commands of its context menu.
@@ -140,17 +135,14 @@ void BM_Paste2MCells(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         pasteCopiedAt100001(s);
-        malloc_trim(0);  // what earlier runs freed is not counted as in use
-        const std::size_t before = statusBytes("VmRSS");
-        resetPeak();
+        const vt::bench::MemoryPeak memory;
         state.ResumeTiming();
         s.commands->paste();
         s.paint();
         state.PauseTiming();
         // Over the clipboard's text, as many characters as the cells' bytes
         // with their tabs and line ends.
-        const std::size_t peak = statusBytes("VmHWM");
-        pastePeak = static_cast<double>(peak - before)
+        pastePeak = static_cast<double>(memory.bytes())
                     / static_cast<double>(QGuiApplication::clipboard()->text().size());
         state.ResumeTiming();
     }
@@ -221,9 +213,7 @@ void BM_ReplaceAll4MCells(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         s.load();
-        malloc_trim(0);  // what earlier runs freed is not counted as in use
-        const std::size_t before = statusBytes("VmRSS");
-        resetPeak();
+        const vt::bench::MemoryPeak memory;
         state.ResumeTiming();
         // With the progress box the find bar shows past half a second.
         vt::ui::StepProgress progress(s.grid->window(), QStringLiteral("Замена всех"));
@@ -231,8 +221,7 @@ void BM_ReplaceAll4MCells(benchmark::State& state)
             vt::ui::replaceAllInGrid(*s.grid, kQ, QStringLiteral("QQ"), [&progress] { progress.step(); });
         s.paint();
         state.PauseTiming();
-        const std::size_t peak = statusBytes("VmHWM");
-        replaceAllPeak = static_cast<double>(peak - before) / static_cast<double>(tableText().size());
+        replaceAllPeak = static_cast<double>(memory.bytes()) / static_cast<double>(tableText().size());
         if (outcome.message != QStringLiteral("Заменено ячеек: 4000000."))
             state.SkipWithError(qPrintable(outcome.message));
         state.ResumeTiming();

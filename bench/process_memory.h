@@ -1,5 +1,7 @@
 #pragma once
 
+#include <malloc.h>
+
 #include <cstddef>
 #include <fstream>
 #include <string>
@@ -25,5 +27,26 @@ inline void resetPeak()
 {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
+
+// The peak of this process's memory from its making on, over what was
+// resident then. Memory freed earlier is first given back to the system, so
+// that it is not counted as in use.
+class MemoryPeak {
+public:
+    MemoryPeak()
+    {
+        malloc_trim(0);
+        before_ = statusBytes("VmRSS");
+        resetPeak();
+    }
+    std::size_t bytes() const
+    {
+        const std::size_t peak = statusBytes("VmHWM");
+        return peak > before_ ? peak - before_ : 0;
+    }
+
+private:
+    std::size_t before_ = 0;
+};
 
 }  // namespace vt::bench

@@ -5,8 +5,6 @@
 // before it, divided by the file's size, for a typical table and for bytes
 // that make very many columns or rows.
 
-#include <malloc.h>
-
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -24,8 +22,6 @@
 #include "ui/windows/Unit1.h"
 
 namespace {
-
-using vt::bench::statusBytes;
 
 // 200,000 rows of 60 fields, about 76 MB.
 std::string typicalTable()
@@ -55,19 +51,17 @@ struct Program {
             std::ofstream(path, std::ios::binary | std::ios::trunc).write(bytes.data(),
                                                                      static_cast<std::streamsize>(bytes.size()));
         }
-        malloc_trim(0);
-        const std::size_t before = statusBytes("VmRSS");
-        std::ofstream("/proc/self/clear_refs") << "5";
+        const vt::bench::MemoryPeak memory;
         const auto start = std::chrono::steady_clock::now();
         form.workspace().open(path);
         settle();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const std::size_t peak = statusBytes("VmHWM");
+        const std::size_t peak = memory.bytes();
         // Back to an empty table, so that the next open starts from the same memory.
         std::filesystem::remove(path);
         form.workspace().open(path);
         settle();
-        return {peak > before ? peak - before : 0, seconds};
+        return {peak, seconds};
     }
 
     std::string folder = [] {
