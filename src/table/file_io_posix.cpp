@@ -725,6 +725,8 @@ void replaceFile(const std::string& path, const ContentWriter& content)
         if (raw < 0) {
             if (!isMissing(errno))
                 fail(kWrite, path, errno);
+            // No file: a new table, unless its folder has gone.
+            requireFolderOf(path, kWrite);
             target = path;
             replaceThroughNewFile(path, path, nullptr, -1, content);
         } else {

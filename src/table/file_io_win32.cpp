@@ -381,6 +381,8 @@ void replaceFile(const std::string& path, const ContentWriter& content)
         if (!file.valid()) {
             if (!native::isMissing(error))
                 fail(kWrite, path, error);
+            // No file: a new table, unless its folder has gone.
+            requireFolderOf(path, kWrite);
             target = path;
             replaceThroughNewFile(path, path, false, content);
         } else {

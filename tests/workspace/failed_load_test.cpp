@@ -244,8 +244,8 @@ TEST_F(WorkspaceTest, ALockedTableIsNeverSavedOverAfterItsLoadFailed)
 }
 
 // A types folder that vanished (a disk taken out, a share unmounted, the
-// folder renamed) is no new table: the load names the folder and the table
-// shown stays, edits and all.
+// folder renamed) is no new table: the load, and the save as well, names the
+// folder and the table shown stays, edits and all.
 TEST_F(WorkspaceTest, AVanishedFolderIsAnErrorNamingItAndTheShownTableStays)
 {
     openShips();
@@ -254,7 +254,8 @@ TEST_F(WorkspaceTest, AVanishedFolderIsAnErrorNamingItAndTheShownTableStays)
     ws.SelectType(itemOf("TLaser"));
     const Snapshot before = snapshot();
     fs::rename(folder, folder + "-away");
-    for (const auto& load : {std::function<void()>([&] { ws.CancelBtnClick(); }),
+    for (const auto& load : {std::function<void()>([&] { ws.OKBtnClick(); }),
+                             std::function<void()>([&] { ws.CancelBtnClick(); }),
                              std::function<void()>([&] { ws.switchTo(itemOf("TGates")); }),
                              std::function<void()>([&] { ws.open(file("TShips.txt")); })}) {
         try {

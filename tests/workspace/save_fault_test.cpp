@@ -139,7 +139,12 @@ TEST_P(FailedSave, KeepsFilesEditsAndPromptAndSaysWhy)
     EXPECT_EQ(report.substr(0, newline), "kept");
     const std::string message = report.substr(newline + 1);
     EXPECT_NE(message.find(dir.file(c.failingFile)), std::string::npos) << message;
-    EXPECT_NE(message.find(systemReason(c.error)), std::string::npos) << message;
+    // A folder that has gone is named as such, not as a missing file.
+    std::string folder = dir.path();
+    if (folder.back() == '/')
+        folder.pop_back();
+    const std::string why = folderGone ? "папка «" + folder + "» не найдена" : systemReason(c.error);
+    EXPECT_NE(message.find(why), std::string::npos) << message;
 
     c.mendIt(dir.path());
     if (!folderGone) {
