@@ -23,12 +23,6 @@
 
 namespace {
 
-// 200,000 rows of 60 fields, about 76 MB.
-std::string typicalTable()
-{
-    return vt::bench::randomTable({});
-}
-
 struct Program {
     Program()
     {
@@ -92,7 +86,8 @@ void openFile(benchmark::State& state, const char* name, const std::string& byte
 
 void BM_OpenTypicalTable(benchmark::State& state)
 {
-    static const std::string bytes = typicalTable();
+    // 200,000 rows of 60 fields, about 76 MB.
+    static const std::string bytes = vt::bench::randomTable({});
     openFile(state, "table", bytes);
 }
 

@@ -12,11 +12,11 @@ namespace vt {
 // Some cells of one row, by column, packed into one block: each cell is its
 // column's step from the cell before and its length, in one byte when both
 // are below 16 (as in most type tables) and as short numbers otherwise, then
-// its bytes. A few bytes a cell, where a map of strings takes some eighty; finding a cell walks the
-// row, which holds no more cells than the table has columns. The block is
-// held by one pointer, its size at its start as a short number, so that a
-// row of a large table costs 8 bytes beyond its cells, where a string would
-// take 32.
+// its bytes. A few bytes a cell, where a map of strings takes some eighty;
+// finding a cell walks the row, which holds no more cells than the table has
+// columns. The block is held by one pointer, its size at its start as a short
+// number, so that a row of a large table costs 8 bytes beyond its cells,
+// where a string would take 32.
 class PackedCells {
 public:
     // A cell to set (text) or to remove (no text).

@@ -124,7 +124,7 @@ private:
                                    const QModelIndex& current) const;
     void toTopLeft();
     void applyWidths();
-    // The widest a column is drawn at the table's number of columns.
+    // The widest a column is drawn, given how many columns the view has.
     int widestColumn() const;
     void showHeaderRow();
     void borderDragged(int section, int distance);
