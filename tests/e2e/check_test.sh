@@ -46,6 +46,8 @@ shot check
 step "F8 goes to the finding; the number typed there takes the mark away"
 focus_main
 xdotool key F8
+settle
+shot found
 edit_current_cell 276
 wait_until 5 "the caption to say the table is changed" main_title_is "$caption*"
 wait_until 5 "the mark to go" unmarked
