@@ -136,12 +136,10 @@ void TableLint::judge(const CellTable& table)
         }
     }
     std::sort(firstSorted_.begin(), firstSorted_.end());
-    for (auto group = firstSorted_.begin(); group != firstSorted_.end();) {
-        const auto end = std::upper_bound(group, firstSorted_.end(), group->first, ByHash());
-        if (end - group > 1)
-            duplicatedCells_ += static_cast<int>(end - group);
-        group = end;
-    }
+    for (std::size_t i = 0; i < firstSorted_.size(); ++i)
+        if ((i > 0 && firstSorted_[i - 1].first == firstSorted_[i].first)
+            || (i + 1 < firstSorted_.size() && firstSorted_[i + 1].first == firstSorted_[i].first))
+            ++duplicatedCells_;
     byColumn_.assign(static_cast<std::size_t>(columns_), {});
     for (int col = 0; col < columns_; ++col)
         judgeColumn(table, col);
@@ -294,12 +292,15 @@ void TableLint::judgeDuplicates(const CellTable& table)
     if (columns_ == 0 || tallies_[0].filled < kLeastFilled || duplicatedCells_ == 0
         || duplicatedCells_ > kMostPerColumn)
         return;
-    for (auto group = firstSorted_.begin(); group != firstSorted_.end();) {
-        const auto end = std::upper_bound(group, firstSorted_.end(), group->first, ByHash());
+    // One pass over the sorted hashes: the rows of a value lie together.
+    for (std::size_t from = 0; from < firstSorted_.size();) {
+        std::size_t to = from + 1;
+        while (to < firstSorted_.size() && firstSorted_[to].first == firstSorted_[from].first)
+            ++to;
         std::vector<int> all;
-        for (auto it = group; it != end; ++it)
-            all.push_back(it->second);
-        group = end;
+        for (std::size_t k = from; to - from > 1 && k < to; ++k)
+            all.push_back(firstSorted_[k].second);
+        from = to;
         for (std::size_t i = 0; all.size() > 1 && i < all.size(); ++i) {
             // The first other row with the same text.
             int other = -1;

@@ -33,6 +33,7 @@ CheckSession::CheckSession(StringGrid& grid, QObject* parent) : QObject(parent),
         connect(model, signal, this, &CheckSession::wholeTableChanged);
     connect(model, &CellTableModel::countsChanged, this, &CheckSession::wholeTableChanged);
     connect(model, &CellTableModel::hiddenCellsChanged, this, &CheckSession::wholeTableChanged);
+    connect(model, &CellTableModel::tableWasReset, this, &CheckSession::wholeTableChanged);
 }
 
 CheckSession::~CheckSession()
