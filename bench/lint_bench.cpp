@@ -19,7 +19,17 @@
 
 namespace {
 
+// Findings by table and rule, for the closing lines.
 std::map<std::string, std::size_t> g_findings;
+
+void countFindings(const std::string& table, const vt::TableLint& lint)
+{
+    static const char* const kRules[] = {"not_integer", "not_decimal", "outer_space", "duplicate"};
+    for (const char* rule : kRules)
+        g_findings[table + "_" + rule] = 0;
+    for (const vt::LintFinding& finding : lint.findings())
+        ++g_findings[table + "_" + kRules[static_cast<int>(finding.rule)]];
+}
 
 // A table of numbers with slips in a few cells: a comma, a Cyrillic О, a
 // space, and a name repeated in the first column.
@@ -41,7 +51,7 @@ void BM_Lint(benchmark::State& state)
     for (auto _ : state)
         findings = vt::TableLint(table).findings().size();
     state.counters["findings"] = static_cast<double>(findings);
-    g_findings["numbers_with_slips"] = findings;
+    countFindings("numbers_with_slips", vt::TableLint(table));
 }
 
 // Typing into a cell, as the editor follows it: the row is judged again,
@@ -68,7 +78,8 @@ void BM_LintRandomLetters(benchmark::State& state)
     std::size_t findings = 0;
     for (auto _ : state)
         findings = vt::TableLint(table).findings().size();
-    g_findings["random_letters"] = findings;
+    state.counters["findings"] = static_cast<double>(findings);
+    countFindings("random_letters", vt::TableLint(table));
 }
 
 BENCHMARK(BM_Lint)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -8,16 +8,7 @@ namespace vt {
 
 namespace {
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-bool isSpace(char c)
-{
-    // The no-break space is 0xA0 in Windows-1251.
-    return c == ' ' || c == '\t' || static_cast<unsigned char>(c) == 0xA0;
-}
+using detail::isSpace;
 
 bool isNumber(std::string_view text)
 {
@@ -52,31 +43,6 @@ const LookAlike* lookAlikeOf(char c)
 }
 
 }  // namespace
-
-CellKind cellKind(std::string_view text)
-{
-    if (text.empty())
-        return CellKind::Empty;
-    std::size_t i = text[0] == '-' ? 1 : 0;
-    std::size_t before = 0;
-    while (i < text.size() && isDigit(text[i])) {
-        ++i;
-        ++before;
-    }
-    if (i == text.size() && before > 0)
-        return CellKind::Integer;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        std::size_t after = 0;
-        while (i < text.size() && isDigit(text[i])) {
-            ++i;
-            ++after;
-        }
-        if (i == text.size() && before + after > 0)
-            return CellKind::Decimal;
-    }
-    return isSpace(text.front()) || isSpace(text.back()) ? CellKind::Spaced : CellKind::Other;
-}
 
 std::string numberSlip(std::string_view text)
 {

@@ -17,7 +17,43 @@ enum class CellKind : std::uint8_t {
     Unjudged,  // a cell of a row that is not judged
 };
 
-CellKind cellKind(std::string_view text);
+namespace detail {
+inline bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+inline bool isSpace(char c)
+{
+    // The no-break space is 0xA0 in Windows-1251.
+    return c == ' ' || c == '\t' || static_cast<unsigned char>(c) == 0xA0;
+}
+}  // namespace detail
+
+// Inline: a check weighs every cell of a table.
+inline CellKind cellKind(std::string_view text)
+{
+    if (text.empty())
+        return CellKind::Empty;
+    std::size_t i = text[0] == '-' ? 1 : 0;
+    std::size_t before = 0;
+    while (i < text.size() && detail::isDigit(text[i])) {
+        ++i;
+        ++before;
+    }
+    if (i == text.size() && before > 0)
+        return CellKind::Integer;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        std::size_t after = 0;
+        while (i < text.size() && detail::isDigit(text[i])) {
+            ++i;
+            ++after;
+        }
+        if (i == text.size() && before + after > 0)
+            return CellKind::Decimal;
+    }
+    return detail::isSpace(text.front()) || detail::isSpace(text.back()) ? CellKind::Spaced : CellKind::Other;
+}
 
 // Why a cell that should be a number is not one, when it is nearly one:
 // " (запятая вместо точки)", " (пробел в начале)", " (кириллическая буква
