@@ -54,6 +54,7 @@ DiskWatch::DiskWatch(TForm1& form)
 
 void DiskWatch::tableLoaded()
 {
+    lookedAt_.reset();
     showChange(DiskChange::None);
     ReloadAction->setEnabled(!form_.workspace().TypesDir().empty());
     rearm();
@@ -61,6 +62,7 @@ void DiskWatch::tableLoaded()
 
 void DiskWatch::tableSaved()
 {
+    lookedAt_.reset();
     showChange(DiskChange::None);
     // A save that replaced the file leaves the watch on a file now gone.
     changeSeen();
@@ -75,12 +77,17 @@ void DiskWatch::changeSeen()
 
 void DiskWatch::check()
 {
-    const std::optional<DiskChange> change = form_.workspace().shownFileChange();
+    // Taken before the look, so that a change during it shows at the next.
+    const std::string path = form_.workspace().shownFilePath();
+    const std::optional<FileStamp> stamp = path.empty() ? std::nullopt : stampOf(path);
+    const bool unmoved = lookedAt_.has_value() && *lookedAt_ == stamp;
+    const std::optional<DiskChange> change = unmoved ? shown_ : form_.workspace().shownFileChange();
     // The editor is loading or saving the file itself: looked at once it is done.
     if (!change) {
         settle_->start();
         return;
     }
+    lookedAt_ = stamp;
     rearm();
     showChange(*change);
 }

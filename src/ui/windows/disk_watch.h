@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <QObject>
 #include <QString>
 
@@ -60,6 +62,9 @@ private:
     QFileSystemWatcher* watcher_;
     QTimer* settle_;
     DiskChange shown_ = DiskChange::None;
+    // The file's stamp at the last look: events that leave it as it was
+    // (another file of the folder written) read no large file again.
+    std::optional<std::optional<FileStamp>> lookedAt_;
 };
 
 }  // namespace vt::ui
