@@ -15,11 +15,13 @@
 #include <QTest>
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "ui/grid/clipboard_block.h"
 #include "ui/grid/cp1251.h"
 #include "ui/form_bench.h"
+#include "ui/grid/cell_editor.h"
 #include "ui/grid/cell_table_model.h"
 #include "ui/grid/grid_commands.h"
 #include "ui/grid/paste_read.h"
@@ -91,6 +93,7 @@ private slots:
     void aBlockAndItsUndoTellTheViewOnce();
     void anOpenEditorKeepsItsOwnKeys();
     void rowsGoInAboveAndOutOfTheSelectionUndoably();
+    void shiftF10OpensTheContextMenuWhereTheKeyboardWorks();
     void selectAllAndGoToRow();
     void everyCommandThatMovesTheCurrentCellAnchorsThere_data();
     void everyCommandThatMovesTheCurrentCellAnchorsThere();
@@ -385,6 +388,52 @@ void GridCommandsTest::rowsGoInAboveAndOutOfTheSelectionUndoably()
     QVERIFY(b.failures.empty());
 }
 
+void GridCommandsTest::shiftF10OpensTheContextMenuWhereTheKeyboardWorks()
+{
+    Bench b;
+    b.select(1, 2, 2, 3);
+    struct Shown {
+        QList<QAction*> actions;
+        QPoint at;
+        QWidget* owner;
+    };
+    // The menu that Shift+F10 opens, closed as it shows.
+    const auto menuOfShiftF10 = [](QWidget* focused) {
+        std::optional<Shown> shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shown = Shown{menu->actions(), menu->pos(), menu->parentWidget()};
+                menu->close();
+            }
+        });
+        QTest::keyClick(focused, Qt::Key_F10, Qt::ShiftModifier);
+        // A menu that does not wait for its answer is still open.
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = Shown{menu->actions(), menu->pos(), menu->parentWidget()};
+            menu->close();
+        }
+        return shown;
+    };
+
+    // On the grid: its own menu, at the current cell, the selection kept.
+    const std::optional<Shown> grid = menuOfShiftF10(b.grid());
+    QVERIFY(grid.has_value());
+    QVERIFY(grid->actions.contains(b.form.gridCommands->PasteAction));
+    QVERIFY(grid->actions.contains(b.form.gridCommands->DeleteRowsAction));
+    const QRect cell = b.grid()->visualRect(b.grid()->currentIndex());
+    QCOMPARE(grid->at, b.grid()->viewport()->mapToGlobal(cell.center()));
+    QCOMPARE(b.grid()->selectionModel()->selectedIndexes().size(), 4);
+
+    // In an open editor: the editor's menu, for its text.
+    QTest::keyClick(b.grid(), Qt::Key_F2);
+    QVERIFY(b.grid()->editorOpen());
+    const std::optional<Shown> editor = menuOfShiftF10(b.grid()->editor());
+    QVERIFY(editor.has_value());
+    QVERIFY(!editor->actions.contains(b.form.gridCommands->DeleteRowsAction));
+    QCOMPARE(editor->owner, b.grid()->editor());
+    QVERIFY(b.grid()->editorOpen());
+}
+
 void GridCommandsTest::selectAllAndGoToRow()
 {
     Bench b;
@@ -396,6 +445,9 @@ void GridCommandsTest::selectAllAndGoToRow()
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->intMinimum(), 1);
         QCOMPARE(dialog->intMaximum(), 3);
+        // Room for the whole title beside a title bar's buttons.
+        const QFontMetrics title(QApplication::font());
+        QVERIFY(dialog->width() > title.horizontalAdvance(dialog->windowTitle()) + 150);
         dialog->setIntValue(3);
         dialog->accept();
     });
