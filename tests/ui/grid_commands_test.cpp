@@ -46,6 +46,68 @@ void setClipboard(const QString& text)
     QGuiApplication::clipboard()->setText(text);
 }
 
+// A spreadsheet's copy of its cells as text, as Calc makes it: cells joined
+// by tabs, every row ended by `lineEnd`; a cell is put in quotes, its quotes
+// doubled, only when it holds a tab or a line break.
+QString spreadsheetCopy(const CellBlock& sheet, const QString& lineEnd)
+{
+    QString text;
+    for (const QStringList& row : sheet) {
+        for (qsizetype col = 0; col < row.size(); ++col) {
+            if (col > 0)
+                text += u'\t';
+            QString cell = row[col];
+            if (cell.contains(u'\t') || cell.contains(u'\n'))
+                cell = u'"' + cell.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+            text += cell;
+        }
+        text += lineEnd;
+    }
+    return text;
+}
+
+// A spreadsheet's paste of text, as Calc reads it with the separator a tab
+// and the text delimiter a double quote: a cell that begins with a quote runs
+// to the quote that closes it, a doubled quote inside standing for one.
+CellBlock spreadsheetPaste(const QString& text)
+{
+    CellBlock sheet;
+    QStringList row;
+    QString cell;
+    qsizetype i = 0;
+    const auto endCell = [&] {
+        row.append(cell);
+        cell.clear();
+    };
+    while (i < text.size()) {
+        if (cell.isEmpty() && text[i] == u'"') {
+            for (++i; i < text.size(); ++i) {
+                if (text[i] == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                    cell += text[++i];
+                else if (text[i] == u'"')
+                    break;
+                else
+                    cell += text[i];
+            }
+            ++i;
+            continue;
+        }
+        if (text[i] == u'\t') {
+            endCell();
+        } else if (text[i] == u'\r' || text[i] == u'\n') {
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            endCell();
+            sheet.append(row);
+            row.clear();
+        } else {
+            cell += text[i];
+        }
+        ++i;
+    }
+    return sheet;
+}
+
 // A shown main window over "a;b;c;" / "d;e;f;" / "g;h;i;", the grid focused
 // at its first data cell.
 struct Bench : FormBench {
@@ -84,6 +146,8 @@ private slots:
     void blockText_data();
     void blockText();
     void copiedRangeIsTabSeparatedUnicode();
+    void cellsGoToASpreadsheetAndBackUnchanged_data();
+    void cellsGoToASpreadsheetAndBackUnchanged();
     void pastedBlockGrowsTheTableInOneStep();
     void onePastedValueFillsTheSelection();
     void aStoppedPasteChangesNothingAndAFinishedOneIsOneStep();
@@ -119,6 +183,14 @@ void GridCommandsTest::blockText_data()
                                                               << "\"\"\"q\"\"\"\n";
     QTest::newRow("a quote that closes nothing is text") << "\"ab\tc" << CellBlock{{"\"ab", "c"}}
                                                          << "\"\"\"ab\"\tc\n";
+    QTest::newRow("a cell in quotes that a spreadsheet did not quote keeps them")
+        << QString::fromUtf8("\"в кавычках\"\t\"x\"\r\n\"\"")
+        << CellBlock{{QString::fromUtf8("\"в кавычках\""), "\"x\""}, {"\"\"", ""}}
+        << QString::fromUtf8("\"\"\"в кавычках\"\"\"\t\"\"\"x\"\"\"\n\"\"\"\"\"\"\t\n");
+    QTest::newRow("a quoted line break, with and without quotes inside")
+        << "\"a\nb\"\t\"say \"\"hi\"\"\r\nthere\"\n"
+        << CellBlock{{"a\nb", "say \"hi\"\r\nthere"}}
+        << "\"a\nb\"\t\"say \"\"hi\"\"\r\nthere\"\n";
     QTest::newRow("Cyrillic") << QString::fromUtf8("Стриж\t381") << CellBlock{{QString::fromUtf8("Стриж"), "381"}}
                               << QString::fromUtf8("Стриж\t381\n");
     QTest::newRow("a tab at the very end ends an empty cell") << "a\t" << CellBlock{{"a", ""}} << "a\t\n";
@@ -164,6 +236,48 @@ void GridCommandsTest::copiedRangeIsTabSeparatedUnicode()
     b.grid()->goToCell(0, 3);
     pressKey(Qt::Key_Insert, Qt::ControlModifier);
     QCOMPARE(clipboardText(), "g\n");
+}
+
+void GridCommandsTest::cellsGoToASpreadsheetAndBackUnchanged_data()
+{
+    QTest::addColumn<QString>("lineEnd");
+    QTest::newRow("rows ended by LF") << "\n";
+    QTest::newRow("rows ended by CR LF") << "\r\n";
+}
+
+void GridCommandsTest::cellsGoToASpreadsheetAndBackUnchanged()
+{
+    QFETCH(QString, lineEnd);
+    // What a cell can hold, quotes anywhere; no line breaks, which no cell
+    // of a type table holds.
+    const CellBlock sheet{
+        {QString::fromUtf8("\"в кавычках\""), "\"x\"", "plain"},
+        {"\"\"", "a\"b", "\"open"},
+        {"\"q\" and \"r\"", "\"1\", \"2\"", "end\""},
+    };
+    Bench b;
+    // The spreadsheet's copy pasted into the editor: each cell as it was.
+    b.grid()->goToCell(0, 1);
+    setClipboard(spreadsheetCopy(sheet, lineEnd));
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(b.cell(0, 1), "\"\xe2 \xea\xe0\xe2\xfb\xf7\xea\xe0\xf5\"");
+    QCOMPARE(b.cell(1, 2), "a\"b");
+    QCOMPARE(b.cell(0, 3), "\"q\" and \"r\"");
+    const std::string pasted = b.rows();
+
+    // The editor's copy pasted into the spreadsheet: the same cells.
+    b.select(0, 1, 2, 3);
+    pressKey(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(spreadsheetPaste(clipboardText()), sheet);
+
+    // And copied from there into the editor again: the same bytes.
+    b.openTable("a;b;c;\r\n");
+    b.grid()->setFocus();
+    b.grid()->goToCell(0, 1);
+    setClipboard(spreadsheetCopy(spreadsheetPaste(clipboardText()), lineEnd));
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(b.rows(), pasted);
+    QVERIFY(b.failures.empty());
 }
 
 void GridCommandsTest::pastedBlockGrowsTheTableInOneStep()
