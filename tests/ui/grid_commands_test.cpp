@@ -371,11 +371,21 @@ void GridCommandsTest::aStoppedPasteChangesNothingAndAFinishedOneIsOneStep()
                        "|r3a|r3b|r3c|r3d|\n|r4a|r4b|r4c|r4d|\n|r5a|r5b|r5c|r5d|\n");
     QCOMPARE(b.cell(4, 0), "4");
     QCOMPARE(b.form.UndoAction->text(), QString::fromUtf8("Отменить: вставка"));
+    const std::string pasted = b.rows();
+
+    // Its undo and redo show the same box, once each, with no stop: they
+    // change the table as they go.
+    vt::test::ProgressWatch watching(vt::test::ProgressWatch::None);
     b.form.UndoAction->trigger();
     QCOMPARE(b.rows(), before);
     QCOMPARE(b.form.table().ColCount(), 3);
     QVERIFY(!b.form.UndoAction->isEnabled());
     QVERIFY(!b.form.edits().modified());
+    b.form.RedoAction->trigger();
+    QCOMPARE(b.rows(), pasted);
+    QCOMPARE(watching.shown, QStringList({QString::fromUtf8("Отмена: «вставка» в таблице «TShips.txt»…"),
+                                          QString::fromUtf8("Повтор: «вставка» в таблице «TShips.txt»…")}));
+    QCOMPARE(watching.stopButtons, 0);
     QVERIFY(b.failures.empty());
 }
 

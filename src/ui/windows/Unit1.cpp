@@ -23,6 +23,7 @@
 #include "ui/windows/access_keys.h"
 #include "ui/grid/cell_table_model.h"
 #include "ui/windows/failure.h"
+#include "ui/windows/history_steps.h"
 #include "ui/grid/grid_commands.h"
 #include "ui/find/find_bar.h"
 #include "ui/find/find_all_window.h"
@@ -477,13 +478,13 @@ void TForm1::UndoClick()
 {
     // The editing of a cell in progress is a step of its own, taken back first.
     StringGrid1->closeEditorAndStore();
-    runAction([this] { edits_.undo(); });
+    runAction([this] { undoStep(this, edits_, shownFileName()); });
 }
 
 void TForm1::RedoClick()
 {
     StringGrid1->closeEditorAndStore();
-    runAction([this] { edits_.redo(); });
+    runAction([this] { redoStep(this, edits_, shownFileName()); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
