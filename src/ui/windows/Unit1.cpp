@@ -25,6 +25,7 @@
 #include "ui/windows/failure.h"
 #include "ui/windows/history_steps.h"
 #include "ui/grid/grid_commands.h"
+#include "ui/grid/row_numbers.h"
 #include "ui/find/find_bar.h"
 #include "ui/find/find_all_window.h"
 #include "ui/windows/message_box.h"
@@ -331,6 +332,8 @@ void TForm1::createViewMenu()
     UnfreezeAction = ViewMenu->addAction(QStringLiteral("Снять закрепление"), this, &TForm1::UnfreezeClick);
     UnfreezeAction->setObjectName(QStringLiteral("UnfreezeAction"));
     UnfreezeAction->setEnabled(false);
+    ViewMenu->addSeparator();
+    ViewMenu->addAction((new RowNumbers(*StringGrid1))->toggleAction());
 }
 
 void TForm1::FormCreate()
@@ -608,6 +611,8 @@ void TForm1::UnfreezeClick()
 {
     StringGrid1->freezeColumns(0);
     UnfreezeAction->setEnabled(false);
+    ViewMenu->addSeparator();
+    ViewMenu->addAction((new RowNumbers(*StringGrid1))->toggleAction());
 }
 
 void TForm1::goToMatch(int item, int row, int col)
