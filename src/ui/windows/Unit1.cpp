@@ -32,6 +32,7 @@
 #include "ui/windows/recovery_question.h"
 #include "ui/windows/open_dialog.h"
 #include "ui/windows/save_prompt.h"
+#include "ui/windows/scrolling_menu.h"
 #include "ui/windows/long_work.h"
 #include "ui/windows/status_strip.h"
 #include "ui/windows/str_to_int.h"
@@ -216,6 +217,7 @@ void TForm1::createMenus()
 
     N6 = MainMenu1->addMenu(QStringLiteral("&Типы"));
     N6->setObjectName(QStringLiteral("N6"));
+    keepInOneColumn(N6);
     typeGroup = new QActionGroup(this);
     typeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (int item = 0; item < kTypeCount; ++item) {
