@@ -43,7 +43,8 @@ for key in shift+F10 Menu; do
 done
 
 step "after F10, Right leaves the Types menu from its first and its last item"
-for item in Home End; do
+# The first item is current as the menu opens; Up goes round to the last.
+for item in none Up; do
     focus_main
     # Файл, Правка, Типы.
     xdotool key F10
@@ -55,7 +56,7 @@ for item in Home End; do
     types_width=${types_geometry#* }
     # One column: a menu of captions no longer than «TFactoriesWrecks».
     [ "$types_width" -lt 300 ] || fail "the Types menu is $types_width pixels wide"
-    xdotool key "$item"
+    [ "$item" = none ] || xdotool key "$item"
     settle
     shot "types-menu-$item"
     xdotool key Right
@@ -70,7 +71,7 @@ import -window "$main" "$work/before-numbers.png"
 # Файл, Правка, Типы, Сравнение, Вид; «Номера строк» is its last item.
 xdotool key F10 Right Right Right Right
 sleep 0.5
-xdotool key End Return
+xdotool key Up Return
 wait_until 5 "the menu to close" menu_closed
 settle
 import -window "$main" "$work/after-numbers.png"
@@ -82,7 +83,8 @@ changed=$(compare -metric AE -crop 40x300+8+60 "$work/before-numbers.png" "$work
 step "«Перейти к строке» is wide enough for its title"
 focus_main
 xdotool key ctrl+g
-wait_until 5 "the go-to-row box" window_named "Перейти к строке"
+go_to_row_shown() { window_named "Перейти к строке" >/dev/null; }
+wait_until 5 "the go-to-row box" go_to_row_shown
 dialog=$(window_named "Перейти к строке")
 width=$(xdotool getwindowgeometry --shell "$dialog" | sed -n 's/^WIDTH=//p')
 shot go-to-row
@@ -104,7 +106,7 @@ xdotool key ctrl+s
 wait_until 5 "the save prompt" prompt_shown
 settle
 click_answer Да
-first=$(head -n 2 "$types/TShips.txt" | tail -n 1 | iconv -f CP1251 -t UTF-8 | cut -d';' -f1-2)
+first=$(head -n 1 "$types/TShips.txt" | iconv -f CP1251 -t UTF-8 | cut -d';' -f1-2)
 [ "$first" = '"в кавычках";"x"' ] || fail "the first row begins with $first"
 
 passed=1
