@@ -334,9 +334,12 @@ void GridWindowTest::rowNumbersAreTheTablesOwn()
     QVERIFY(shown.contains("40"));
     QVERIFY(!shown.contains("5"));
 
+    // The filter's boxes move with the cells, both ways.
+    QCOMPARE(b.form.FilterBar1->box(0)->x(), b.grid()->viewport()->x());
     toggle->trigger();
     QVERIFY(numbers->isHidden());
     QCOMPARE(b.grid()->viewport()->x(), cellsLeft);
+    QCOMPARE(b.form.FilterBar1->box(0)->x(), cellsLeft);
 }
 
 void GridWindowTest::frozenColumnsAndFilterBoxesKeepToTheirColumns()
