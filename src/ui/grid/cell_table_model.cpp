@@ -118,6 +118,8 @@ void CellTableModel::emitWindowChanged(bool columnsMoved)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     if (columnsMoved && columnCount() > 0)
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    if (rowCount() > 0)
+        emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
     movingWindow_ = false;
     emit windowMoved(columnsMoved);
 }
@@ -200,6 +202,12 @@ Qt::ItemFlags CellTableModel::flags(const QModelIndex& index) const
 
 QVariant CellTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // The row header, when shown, numbers the rows as the table does.
+    if (orientation == Qt::Vertical) {
+        if (role != Qt::DisplayRole || section < 0 || section >= rowCount())
+            return {};
+        return QString::number(tableRow(section));
+    }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || table_.FixedRows() == 0
         || section < 0 || section >= columnCount())
         return {};

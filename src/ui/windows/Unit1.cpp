@@ -26,13 +26,16 @@
 #include "ui/windows/access_keys.h"
 #include "ui/grid/cell_table_model.h"
 #include "ui/windows/failure.h"
+#include "ui/windows/history_steps.h"
 #include "ui/grid/grid_commands.h"
+#include "ui/grid/row_numbers.h"
 #include "ui/find/find_bar.h"
 #include "ui/find/find_all_window.h"
 #include "ui/windows/message_box.h"
 #include "ui/windows/recovery_question.h"
 #include "ui/windows/open_dialog.h"
 #include "ui/windows/save_prompt.h"
+#include "ui/windows/scrolling_menu.h"
 #include "ui/windows/long_work.h"
 #include "ui/windows/status_strip.h"
 #include "ui/windows/str_to_int.h"
@@ -221,6 +224,7 @@ void TForm1::createMenus()
 
     N6 = MainMenu1->addMenu(QStringLiteral("&Типы"));
     N6->setObjectName(QStringLiteral("N6"));
+    keepInOneColumn(N6);
     typeGroup = new QActionGroup(this);
     typeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (int item = 0; item < kTypeCount; ++item) {
@@ -356,6 +360,8 @@ void TForm1::createViewMenu()
     UnfreezeAction = ViewMenu->addAction(QStringLiteral("Снять закрепление"), this, &TForm1::UnfreezeClick);
     UnfreezeAction->setObjectName(QStringLiteral("UnfreezeAction"));
     UnfreezeAction->setEnabled(false);
+    ViewMenu->addSeparator();
+    ViewMenu->addAction((new RowNumbers(*StringGrid1))->toggleAction());
 }
 
 void TForm1::FormCreate()
@@ -501,13 +507,13 @@ void TForm1::UndoClick()
 {
     // The editing of a cell in progress is a step of its own, taken back first.
     StringGrid1->closeEditorAndStore();
-    runAction([this] { edits_.undo(); });
+    runAction([this] { undoStep(this, edits_, shownFileName()); });
 }
 
 void TForm1::RedoClick()
 {
     StringGrid1->closeEditorAndStore();
-    runAction([this] { edits_.redo(); });
+    runAction([this] { redoStep(this, edits_, shownFileName()); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -631,6 +637,8 @@ void TForm1::UnfreezeClick()
 {
     StringGrid1->freezeColumns(0);
     UnfreezeAction->setEnabled(false);
+    ViewMenu->addSeparator();
+    ViewMenu->addAction((new RowNumbers(*StringGrid1))->toggleAction());
 }
 
 void TForm1::goToMatch(int item, int row, int col)
