@@ -15,11 +15,11 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "ui/common/failure.h"
 #include "ui/grid/cell_delegate.h"
 #include "ui/grid/cell_editor.h"
-#include "ui/grid/cell_table_model.h"
 #include "ui/grid/cell_input.h"
-#include "ui/windows/failure.h"
+#include "ui/grid/cell_table_model.h"
 #include "ui/grid/header_row.h"
 
 namespace vt::ui {

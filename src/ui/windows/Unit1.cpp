@@ -17,25 +17,25 @@
 #include <QResizeEvent>
 #include <QShortcut>
 
+#include "ui/common/failure.h"
+#include "ui/common/long_work.h"
+#include "ui/common/message_box.h"
+#include "ui/common/window_frame.h"
 #include "ui/compare/compare_commands.h"
 #include "ui/compare/differences_panel.h"
 #include "ui/filter/filter_bar.h"
-#include "ui/windows/access_keys.h"
-#include "ui/grid/cell_table_model.h"
-#include "ui/windows/failure.h"
-#include "ui/grid/grid_commands.h"
-#include "ui/find/find_bar.h"
 #include "ui/find/find_all_window.h"
-#include "ui/windows/message_box.h"
-#include "ui/windows/recovery_question.h"
-#include "ui/windows/open_dialog.h"
-#include "ui/windows/save_prompt.h"
-#include "ui/windows/long_work.h"
-#include "ui/windows/status_strip.h"
-#include "ui/windows/str_to_int.h"
+#include "ui/find/find_bar.h"
+#include "ui/grid/cell_table_model.h"
+#include "ui/grid/grid_commands.h"
 #include "ui/grid/string_grid.h"
 #include "ui/grid/window_text.h"
-#include "ui/windows/window_frame.h"
+#include "ui/windows/access_keys.h"
+#include "ui/windows/open_dialog.h"
+#include "ui/windows/recovery_question.h"
+#include "ui/windows/save_prompt.h"
+#include "ui/windows/status_strip.h"
+#include "ui/windows/str_to_int.h"
 
 namespace vt::ui {
 
