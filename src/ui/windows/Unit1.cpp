@@ -13,8 +13,8 @@
 
 #include "ui/common/failure.h"
 #include "ui/common/long_work.h"
-#include "ui/common/restored_size.h"
 #include "ui/common/message_box.h"
+#include "ui/common/restored_size.h"
 #include "ui/common/window_frame.h"
 #include "ui/compare/compare_commands.h"
 #include "ui/compare/differences_panel.h"
@@ -23,6 +23,7 @@
 #include "ui/grid/cell_table_model.h"
 #include "ui/grid/grid_commands.h"
 #include "ui/grid/string_grid.h"
+#include "ui/windows/disk_watch.h"
 #include "ui/windows/grid_room.h"
 #include "ui/windows/main_menus.h"
 #include "ui/windows/main_status.h"
@@ -72,6 +73,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
     createControls();
     createStatusBar();
     createMainMenus(*this);
+    diskWatch = new DiskWatch(*this);
     FormCreate();
 
     edits_.setListener([this] { refreshState(); });
@@ -465,6 +467,7 @@ void TForm1::tableLoaded(bool reload)
     tableShown_ = true;
     edits_.loaded();
     compareCommands->tableLoaded();
+    diskWatch->tableLoaded();
     // The table just saved, read back: the user goes on where they were,
     // in the rows the filter showed.
     if (reload) {
@@ -490,6 +493,7 @@ void TForm1::tableSaved()
     // The saved table is the new unchanged one: every mark goes.
     StringGrid1->viewport()->update();
     compareCommands->tableSaved();
+    diskWatch->tableSaved();
 }
 
 bool TForm1::runLong(const std::string& what, std::function<void()> work, bool stoppable)
