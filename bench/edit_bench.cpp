@@ -23,10 +23,10 @@
 #include "table/cell_table.h"
 #include "table/table_reader.h"
 #include "time_recorder.h"
+#include "ui/common/long_work.h"
 #include "ui/find/grid_search.h"
 #include "ui/grid/grid_commands.h"
 #include "ui/grid/string_grid.h"
-#include "ui/windows/long_work.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include "ui/common/app_title.h"
+#include "ui/common/error_box.h"
 #include "ui/windows/Unit1.h"
 #include "ui/windows/Unit2.h"
-#include "ui/windows/app_title.h"
-#include "ui/windows/error_box.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

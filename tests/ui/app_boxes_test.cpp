@@ -17,12 +17,12 @@
 #include <thread>
 
 #include "table/errors.h"
-#include "ui/windows/app_title.h"
-#include "ui/windows/error_box.h"
-#include "ui/windows/failure.h"
-#include "ui/windows/long_work.h"
-#include "ui/windows/message_box.h"
-#include "ui/windows/window_frame.h"
+#include "ui/common/app_title.h"
+#include "ui/common/error_box.h"
+#include "ui/common/failure.h"
+#include "ui/common/long_work.h"
+#include "ui/common/message_box.h"
+#include "ui/common/window_frame.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "table/temp_dir.h"
-#include "ui/windows/Unit1.h"
-#include "ui/windows/failure.h"
+#include "ui/common/failure.h"
 #include "ui/fake_prompt.h"
+#include "ui/windows/Unit1.h"
 
 namespace vt::test {
 

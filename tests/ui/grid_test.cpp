@@ -12,12 +12,12 @@
 #include "table/cell_table.h"
 #include "table/table_reader.h"
 #include "table/temp_dir.h"
+#include "ui/common/failure.h"
 #include "ui/grid/cell_editor.h"
 #include "ui/grid/cell_table_model.h"
-#include "ui/windows/failure.h"
 #include "ui/grid/header_row.h"
-#include "ui/keyboard.h"
 #include "ui/grid/string_grid.h"
+#include "ui/keyboard.h"
 
 using vt::CellTable;
 using vt::ui::StringGrid;

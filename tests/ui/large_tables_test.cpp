@@ -11,13 +11,13 @@
 #include <vector>
 
 #include "table/temp_dir.h"
+#include "ui/common/failure.h"
+#include "ui/grid/cell_editor.h"
+#include "ui/grid/string_grid.h"
+#include "ui/keyboard.h"
 #include "ui/windows/Unit1.h"
 #include "ui/windows/Unit2.h"
-#include "ui/grid/cell_editor.h"
-#include "ui/windows/failure.h"
-#include "ui/keyboard.h"
 #include "ui/windows/open_dialog.h"
-#include "ui/grid/string_grid.h"
 
 using vt::ui::TForm1;
 using vt::ui::TOKBottomDlg;

@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <QTest>
 
-#include "ui/windows/long_work.h"
+#include "ui/common/long_work.h"
 
 namespace vt::test {
 

@@ -17,8 +17,8 @@
 #include "table/recovery_record.h"
 #include "table/table_writer.h"
 #include "table/temp_dir.h"
+#include "ui/common/app_title.h"
 #include "ui/form_bench.h"
-#include "ui/windows/app_title.h"
 
 using vt::test::FormBench;
 

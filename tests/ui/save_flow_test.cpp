@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "table/temp_dir.h"
+#include "ui/common/failure.h"
 #include "ui/filter/filter_bar.h"
-#include "ui/grid/grid_commands.h"
 #include "ui/grid/cell_table_model.h"
+#include "ui/grid/grid_commands.h"
 #include "ui/grid/string_grid.h"
 #include "ui/keyboard.h"
 #include "ui/windows/Unit1.h"
 #include "ui/windows/Unit2.h"
-#include "ui/windows/failure.h"
 #include "ui/windows/status_strip.h"
 
 using vt::test::pressKey;

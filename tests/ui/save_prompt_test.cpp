@@ -10,9 +10,9 @@
 #include <string>
 
 #include "table/cell_table.h"
+#include "ui/common/failure.h"
+#include "ui/common/window_frame.h"
 #include "ui/windows/Unit2.h"
-#include "ui/windows/failure.h"
-#include "ui/windows/window_frame.h"
 #include "workspace/type_catalogue.h"
 #include "workspace/workspace.h"
 

@@ -1,7 +1,7 @@
 #include <QCoreApplication>
 #include <cstdio>
 
-#include "ui/windows/app_title.h"
+#include "ui/common/app_title.h"
 
 // Prints the title the program derives from the name it was started by. The
 // title test starts it under other names, through symbolic links.

@@ -17,14 +17,14 @@
 #include <vector>
 
 #include "table/temp_dir.h"
-#include "ui/windows/Unit1.h"
-#include "ui/windows/status_strip.h"
-#include "ui/windows/access_keys.h"
-#include "ui/windows/failure.h"
+#include "ui/common/failure.h"
 #include "ui/fake_prompt.h"
 #include "ui/form_bench.h"
-#include "ui/windows/open_dialog.h"
 #include "ui/grid/string_grid.h"
+#include "ui/windows/Unit1.h"
+#include "ui/windows/access_keys.h"
+#include "ui/windows/open_dialog.h"
+#include "ui/windows/status_strip.h"
 #include "workspace/type_catalogue.h"
 
 using vt::ui::TForm1;

@@ -8,8 +8,8 @@
 #include <QMenu>
 
 #include "ui/check/findings_panel.h"
+#include "ui/common/failure.h"
 #include "ui/grid/string_grid.h"
-#include "ui/windows/failure.h"
 
 namespace vt::ui {
 

@@ -8,9 +8,9 @@
 #include <QShortcut>
 #include <QTableView>
 
+#include "ui/common/failure.h"
 #include "ui/compare/differences_panel.h"
 #include "ui/grid/string_grid.h"
-#include "ui/windows/failure.h"
 
 namespace vt::ui {
 

@@ -8,9 +8,9 @@
 #include "table/cell_table.h"
 #include "table/errors.h"
 #include "table/file_io.h"
+#include "ui/common/number_text.h"
 #include "ui/grid/cell_table_model.h"
 #include "ui/grid/string_grid.h"
-#include "ui/windows/number_text.h"
 
 namespace vt::ui {
 

@@ -13,10 +13,10 @@
 
 #include "table/row_filter.h"
 #include "table/shown_rows.h"
+#include "ui/common/number_text.h"
 #include "ui/grid/cell_table_model.h"
 #include "ui/grid/cp1251.h"
 #include "ui/grid/string_grid.h"
-#include "ui/windows/number_text.h"
 
 namespace vt::ui {
 

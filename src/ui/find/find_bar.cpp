@@ -14,9 +14,9 @@
 #include <QStyle>
 #include <QToolButton>
 
-#include "ui/windows/failure.h"
+#include "ui/common/failure.h"
+#include "ui/common/long_work.h"
 #include "ui/grid/string_grid.h"
-#include "ui/windows/long_work.h"
 
 namespace vt::ui {
 

@@ -15,14 +15,14 @@
 
 #include "table/cell_writes.h"
 #include "table/table_edits.h"
+#include "ui/common/failure.h"
+#include "ui/common/long_work.h"
 #include "ui/grid/cell_input.h"
 #include "ui/grid/cell_table_model.h"
 #include "ui/grid/clipboard_block.h"
 #include "ui/grid/cp1251.h"
 #include "ui/grid/paste_read.h"
 #include "ui/grid/row_number_dialog.h"
-#include "ui/windows/long_work.h"
-#include "ui/windows/failure.h"
 #include "ui/grid/string_grid.h"
 
 namespace vt::ui {

@@ -5,9 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include <QCoreApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QProxyStyle>
@@ -15,13 +13,14 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "ui/common/failure.h"
 #include "ui/grid/cell_delegate.h"
 #include "ui/grid/cell_editor.h"
-#include "ui/grid/cell_table_model.h"
 #include "ui/grid/cell_input.h"
-#include "ui/windows/failure.h"
+#include "ui/grid/cell_table_model.h"
 #include "ui/grid/header_row.h"
-#include "ui/grid/menu_key.h"
+#include "ui/grid/move_target.h"
+#include "ui/grid/wheel_window.h"
 
 namespace vt::ui {
 
@@ -64,14 +63,6 @@ bool isMovementKey(int key)
     default:
         return false;
     }
-}
-
-bool isTypedCharacter(const QKeyEvent* event)
-{
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
-        return false;
-    const QString text = event->text();
-    return !text.isEmpty() && text.at(0).unicode() >= 32 && text.at(0).unicode() != 127;
 }
 
 }  // namespace
@@ -155,34 +146,6 @@ CellEditor* StringGrid::editor() const
     return delegate_->editor();
 }
 
-void StringGrid::openEditor(EditorStart start)
-{
-    const QModelIndex current = currentIndex();
-    if (!current.isValid())
-        return;
-    if (editor() == nullptr) {
-        scrollTo(current);
-        edit(current, QAbstractItemView::AllEditTriggers, nullptr);
-    }
-    CellEditor* line = editor();
-    if (line == nullptr)
-        return;
-    if (start == EditorStart::CaretAtEnd) {
-        line->deselect();
-        line->end(false);
-    } else {
-        line->selectAll();
-    }
-}
-
-void StringGrid::closeEditorAndStore()
-{
-    if (CellEditor* line = editor()) {
-        commitData(line);
-        closeEditor(line, QAbstractItemDelegate::NoHint);
-    }
-}
-
 void StringGrid::goToCell(int col, int row)
 {
     closeEditorAndStore();
@@ -218,24 +181,17 @@ void StringGrid::setCurrentCellMarked(bool marked)
 
 void StringGrid::restorePlace()
 {
-    const vt::Shape& now = table_.shape();
-    const auto within = [&now](QPoint cell) {
-        return QPoint(std::clamp(cell.x(), 0, now.colCount - 1),
-                      std::clamp(cell.y(), now.fixedRows, now.rowCount - 1));
-    };
-    const Place place = placeBeforeReset_;
+    const Place place = place_.within(table_.shape());
     model_->moveWindowTo(place.windowColumn, place.windowRow);
-    const QPoint current = within(place.current);
-    const QRect selection(within(place.selection.topLeft()), within(place.selection.bottomRight()));
     // The anchor first (placing a cell makes it the anchor), then the
     // current cell without touching the anchor or the selection.
-    const QPoint anchor = within(place.anchor);
-    placeCurrent(anchor.x(), anchor.y(), false);
+    placeCurrent(place.anchor.x(), place.anchor.y(), false);
     const QPersistentModelIndex start = selectionStart_;
-    const QModelIndex target = model_->indexOfCell(current.x(), current.y());
+    const QModelIndex target = model_->indexOfCell(place.current.x(), place.current.y());
     if (target.isValid())
         selectionModel()->setCurrentIndex(target, QItemSelectionModel::NoUpdate);
     selectionStart_ = start;  // the next save keeps it too
+    const QRect& selection = place.selection;
     const QModelIndex first = model_->indexOfCell(selection.left(), selection.top());
     const QModelIndex last = model_->indexOfCell(selection.right(), selection.bottom());
     if (first.isValid() && last.isValid())
@@ -250,48 +206,33 @@ std::optional<QPoint> StringGrid::targetOf(CursorAction action, Qt::KeyboardModi
                                           const QModelIndex& current) const
 {
     // In table columns and shown rows (counted from 0 past the window).
-    const int col = model_->tableColumn(current.column());
-    const int row = model_->windowRow() + current.row();
-    const int lastCol = table_.ColCount() - 1;
-    const int lastRow = model_->shownRowCount() - 1;
-    if (modifiers & Qt::ControlModifier) {
-        switch (action) {
-        case MoveUp:
-            return QPoint(col, 0);
-        case MoveDown:
-            return QPoint(col, lastRow);
-        case MoveLeft:
-            return QPoint(0, row);
-        case MoveRight:
-            return QPoint(lastCol, row);
-        case MoveHome:
-            return QPoint(0, 0);
-        case MoveEnd:
-            return QPoint(lastCol, lastRow);
-        default:
-            return std::nullopt;
-        }
-    }
+    const QPoint cell(model_->tableColumn(current.column()), model_->windowRow() + current.row());
+    const QSize cells(table_.ColCount(), model_->shownRowCount());
     const int page = std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()) - 1);
+    return moveTarget(keyOf(action), modifiers, cell, cells, page);
+}
+
+int StringGrid::keyOf(CursorAction action)
+{
     switch (action) {
     case MoveUp:
-        return QPoint(col, std::max(row - 1, 0));
+        return Qt::Key_Up;
     case MoveDown:
-        return QPoint(col, std::min(row + 1, lastRow));
-    case MovePageUp:
-        return QPoint(col, std::max(row - page, 0));
-    case MovePageDown:
-        return QPoint(col, std::min(row + page, lastRow));
+        return Qt::Key_Down;
     case MoveLeft:
-        return QPoint(std::max(col - 1, 0), row);
+        return Qt::Key_Left;
     case MoveRight:
-        return QPoint(std::min(col + 1, lastCol), row);
+        return Qt::Key_Right;
     case MoveHome:
-        return QPoint(0, row);
+        return Qt::Key_Home;
     case MoveEnd:
-        return QPoint(lastCol, row);
+        return Qt::Key_End;
+    case MovePageUp:
+        return Qt::Key_PageUp;
+    case MovePageDown:
+        return Qt::Key_PageDown;
     default:
-        return std::nullopt;
+        return 0;  // Tab and Shift+Tab leave the grid
     }
 }
 
@@ -395,84 +336,9 @@ void StringGrid::paintEvent(QPaintEvent* event)
     painter.drawRect(cell.adjusted(1, 1, -1, -1));
 }
 
-void StringGrid::keyPressEvent(QKeyEvent* event)
-{
-    if (isContextMenuKey(event)) {
-        event->accept();
-        openContextMenuAt(viewport(), visualRect(currentIndex()).center());
-        return;
-    }
-    switch (event->key()) {
-    case Qt::Key_F2:
-        event->accept();
-        openEditor(EditorStart::CaretAtEnd);
-        return;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        openEditor(EditorStart::SelectAll);
-        return;
-    case Qt::Key_Escape:
-        event->accept();
-        return;
-    case Qt::Key_Backspace:
-        event->accept();
-        openEditor(EditorStart::SelectAll);
-        if (CellEditor* line = editor())
-            QCoreApplication::sendEvent(line, event);  // empties the selected text
-        return;
-    default:
-        break;
-    }
-    if (isTypedCharacter(event)) {
-        event->accept();
-        // A character the cell cannot hold does not open the editor either.
-        const QString refusal = cellRefusal(event->text());
-        if (!refusal.isEmpty()) {
-            emit inputRefused(refusal);
-            return;
-        }
-        openEditor(EditorStart::SelectAll);
-        if (CellEditor* line = editor())
-            QCoreApplication::sendEvent(line, event);  // replaces the selected text
-        return;
-    }
-    QTableView::keyPressEvent(event);
-}
-
-void StringGrid::mousePressEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton) {
-        event->accept();
-        return;
-    }
-    const QModelIndex before = currentIndex();
-    const QModelIndex hit = indexAt(event->position().toPoint());
-    QTableView::mousePressEvent(event);
-    // A second click on the current cell opens the editor there.
-    if (hit.isValid() && hit == before && currentIndex() == hit
-        && !(event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)))
-        openEditor(EditorStart::SelectAll);
-}
-
-void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    mousePressEvent(event);
-}
-
-void StringGrid::mouseMoveEvent(QMouseEvent* event)
-{
-    // The press that opened the editor does not go on to select cells.
-    if (editorOpen()) {
-        event->accept();
-        return;
-    }
-    QTableView::mouseMoveEvent(event);
-}
-
 void StringGrid::rememberCurrent()
 {
-    remembered_ = currentCell();
+    place_.rememberCell(currentCell());
 }
 
 void StringGrid::rememberPlace()
@@ -487,10 +353,9 @@ void StringGrid::rememberPlace()
     const QPoint anchor = selectionStart_.isValid()
         ? QPoint(model_->tableColumn(selectionStart_.column()), model_->tableRow(selectionStart_.row()))
         : current;
-    placeBeforeReset_ = Place{current, anchor,
-                              selection.isNull() ? QRect(current, QSize(1, 1)) : selection,
-                              horizontalScrollBar()->value(), verticalScrollBar()->value(),
-                              model_->windowRow(), model_->windowColumn()};
+    place_.remember(Place{current, anchor, selection.isNull() ? QRect(current, QSize(1, 1)) : selection,
+                          horizontalScrollBar()->value(), verticalScrollBar()->value(), model_->windowRow(),
+                          model_->windowColumn()});
 }
 
 void StringGrid::anchorAtCurrent()
@@ -515,9 +380,10 @@ void StringGrid::countsChanged(const vt::Shape& from, const vt::Shape& to)
         return;
     }
     // A current cell beyond the new counts moves to the last column or row.
-    const int col = std::min(remembered_.x(), to.colCount - 1);
-    const int row = std::min(remembered_.y(), to.rowCount - 1);
-    placeCurrent(col, row, QPoint(col, row) != remembered_);
+    const QPoint remembered = place_.cell();
+    const int col = std::min(remembered.x(), to.colCount - 1);
+    const int row = std::min(remembered.y(), to.rowCount - 1);
+    placeCurrent(col, row, QPoint(col, row) != remembered);
 }
 
 void StringGrid::tableWasReset(const ResetSummary& summary)
@@ -532,8 +398,8 @@ void StringGrid::tableWasReset(const ResetSummary& summary)
     }
     // Where the current cell would be after the counts went down to their
     // lowest during the load and then up again.
-    int col = std::min(remembered_.x(), summary.lowestColCount - 1);
-    int row = std::min(remembered_.y(), summary.lowestRowCount - 1);
+    int col = std::min(place_.cell().x(), summary.lowestColCount - 1);
+    int row = std::min(place_.cell().y(), summary.lowestRowCount - 1);
     col = std::clamp(col, 0, now.colCount - 1);
     row = std::clamp(row, now.fixedRows, now.rowCount - 1);
     placeCurrent(col, row, true);
@@ -599,8 +465,8 @@ void StringGrid::windowMoved(bool columnsMoved)
     // A change of the table reset the model: the current cell goes back
     // to its table cell, or as near as the table allows.
     if (!currentIndex().isValid()) {
-        const int col = std::clamp(remembered_.x(), 0, table_.ColCount() - 1);
-        const int row = std::clamp(remembered_.y(), table_.FixedRows(), table_.RowCount() - 1);
+        const int col = std::clamp(place_.cell().x(), 0, table_.ColCount() - 1);
+        const int row = std::clamp(place_.cell().y(), table_.FixedRows(), table_.RowCount() - 1);
         placeCurrent(col, row, true);
     }
     selectionStart_ = currentIndex();
@@ -609,33 +475,9 @@ void StringGrid::windowMoved(bool columnsMoved)
 
 void StringGrid::wheelEvent(QWheelEvent* event)
 {
-    // At the end of the scroll bar the window moves on by up to half its
-    // rows, the rows in view staying in view.
-    QScrollBar* bar = verticalScrollBar();
-    const int delta = event->angleDelta().y();
-    const bool down = delta < 0 && bar->value() == bar->maximum();
-    const bool up = delta > 0 && bar->value() == bar->minimum();
-    if (model_->rowsWindowed() && !(event->modifiers() & Qt::ControlModifier) && (down || up)) {
-        const QPoint was = currentCell();
-        const int before = model_->windowRow();
-        // Half the window, but no row in view leaves it.
-        const int firstShown = std::max(rowAt(0), 0);
-        int lastShown = rowAt(viewport()->height() - 1);
-        if (lastShown < 0)
-            lastShown = model_->rowCount() - 1;
-        const int half = model_->rowCount() / 2;
-        const int step = down ? std::min(half, firstShown) : -std::min(half, model_->rowCount() - 1 - lastShown);
-        if (step != 0)
-            closeEditorAndStore();  // its index would show another cell
-        if (step != 0 && model_->moveWindowRows(step)) {
-            const int unit = verticalScrollMode() == ScrollPerPixel ? verticalHeader()->defaultSectionSize() : 1;
-            bar->setValue(bar->value() - (model_->windowRow() - before) * unit);
-            const QModelIndex kept = model_->indexOfCell(was.x(), was.y());
-            const QModelIndex top = model_->index(std::max(rowAt(0), 0), std::max(currentIndex().column(), 0));
-            setCurrentIndex(kept.isValid() ? kept : top);
-            event->accept();
-            return;
-        }
+    if (wheelMovesWindow(*this, *event)) {
+        event->accept();
+        return;
     }
     QTableView::wheelEvent(event);
 }
@@ -652,47 +494,6 @@ void StringGrid::borderDragged(int section, int distance)
         const std::int64_t width = std::int64_t{table_.ColWidths(column)} + distance;
         table_.SetColWidth(column, static_cast<int>(std::clamp<std::int64_t>(width, INT_MIN, INT_MAX)));
     });
-}
-
-void StringGrid::connectEditor(CellEditor* line)
-{
-    connect(line, &CellEditor::closeRequested, this, &StringGrid::closeEditorAndStore);
-    connect(line, &CellEditor::moveRequested, this, &StringGrid::editorMove);
-    connect(line, &CellEditor::leaveRequested, this, &StringGrid::editorLeave);
-    connect(line, &CellEditor::focusLost, this, [this] { setFocus(); });
-    connect(line, &CellEditor::refused, this, &StringGrid::inputRefused);
-}
-
-void StringGrid::editorMove(int key, Qt::KeyboardModifiers modifiers)
-{
-    CursorAction action = MoveDown;
-    switch (key) {
-    case Qt::Key_Up:
-        action = MoveUp;
-        break;
-    case Qt::Key_PageUp:
-        action = MovePageUp;
-        break;
-    case Qt::Key_PageDown:
-        action = MovePageDown;
-        break;
-    default:
-        break;
-    }
-    // At the first or last row the current cell cannot move: the editor stays.
-    const QModelIndex target = moveCursor(action, modifiers);
-    if (!target.isValid() || target.row() == currentIndex().row())
-        return;
-    closeEditorAndStore();
-    QKeyEvent press(QEvent::KeyPress, key, modifiers);
-    QTableView::keyPressEvent(&press);
-}
-
-void StringGrid::editorLeave(bool forward)
-{
-    closeEditorAndStore();
-    setFocus(Qt::TabFocusReason);
-    QTableView::focusNextPrevChild(forward);
 }
 
 void StringGrid::freezeColumns(int count)

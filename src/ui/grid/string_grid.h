@@ -8,6 +8,7 @@
 #include "table/cell_table.h"
 #include "table/table_edits.h"
 #include "ui/grid/frozen_columns.h"
+#include "ui/grid/user_place.h"
 
 namespace vt::ui {
 
@@ -19,7 +20,8 @@ class HeaderRow;
 // The grid view of the cell table: the header row as the horizontal header
 // (while the table has one), no row header, every row 15 pixels high, column
 // widths taken from the table. Editing and moving follow the grid the users
-// of this program know: see keyPressEvent and mousePressEvent.
+// of this program know: see keyPressEvent and mousePressEvent (editing in
+// place, string_grid_editing.cpp) and moveTarget.
 class StringGrid : public QTableView {
     Q_OBJECT
 
@@ -95,19 +97,6 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
-    // Where the user was: the current cell, the selected range (table
-    // columns and rows) and the scroll bars.
-    struct Place {
-        QPoint current;
-        QPoint anchor;  // where Shift+arrows select from
-        QRect selection;
-        int hScroll = 0;
-        int vScroll = 0;
-        // The window's start, which the scroll bars count from.
-        int windowRow = 0;
-        int windowColumn = 0;
-    };
-
     void rememberCurrent();
     void rememberPlace();
     // The anchor that Shift+movement keys select from becomes the current
@@ -122,6 +111,7 @@ private:
     // CellTableModel::shownRowCount); nothing for other keys.
     std::optional<QPoint> targetOf(CursorAction action, Qt::KeyboardModifiers modifiers,
                                    const QModelIndex& current) const;
+    static int keyOf(CursorAction action);
     void toTopLeft();
     void applyWidths();
     // The widest a column is drawn, given how many columns the view has.
@@ -137,8 +127,7 @@ private:
     CellTableModel* model_;
     HeaderRow* header_;
     CellDelegate* delegate_;
-    QPoint remembered_;  // the current cell before the counts change
-    Place placeBeforeReset_;
+    UserPlace place_;
     // The cell that Shift+arrows and Shift+click select from: the current
     // cell, unless a key or the mouse has since extended the selection.
     QPersistentModelIndex selectionStart_;

@@ -2,8 +2,8 @@
 
 #include <QStringList>
 
+#include "ui/common/number_text.h"
 #include "ui/grid/cell_table_model.h"
-#include "ui/windows/number_text.h"
 
 namespace vt::ui {
 

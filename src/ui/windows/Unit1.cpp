@@ -4,69 +4,44 @@
 #include <utility>
 
 #include <QAction>
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
-#include <QMenuBar>
-#include <QProxyStyle>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QShortcut>
 
 #include "ui/check/check_commands.h"
 #include "ui/check/findings_panel.h"
+#include "ui/common/failure.h"
+#include "ui/common/long_work.h"
+#include "ui/common/message_box.h"
+#include "ui/common/restored_size.h"
+#include "ui/common/window_frame.h"
 #include "ui/compare/compare_commands.h"
 #include "ui/compare/differences_panel.h"
-#include "ui/windows/disk_watch.h"
 #include "ui/filter/filter_bar.h"
-#include "ui/windows/access_keys.h"
-#include "ui/grid/cell_table_model.h"
-#include "ui/windows/failure.h"
-#include "ui/windows/history_steps.h"
-#include "ui/grid/grid_commands.h"
-#include "ui/grid/row_numbers.h"
-#include "ui/find/find_bar.h"
 #include "ui/find/find_all_window.h"
-#include "ui/windows/message_box.h"
-#include "ui/windows/recovery_question.h"
+#include "ui/grid/cell_table_model.h"
+#include "ui/grid/grid_commands.h"
+#include "ui/grid/string_grid.h"
+#include "ui/windows/disk_watch.h"
+#include "ui/windows/grid_room.h"
+#include "ui/windows/history_steps.h"
+#include "ui/windows/main_menus.h"
+#include "ui/windows/main_status.h"
 #include "ui/windows/open_dialog.h"
+#include "ui/windows/recovery_question.h"
 #include "ui/windows/save_prompt.h"
-#include "ui/windows/scrolling_menu.h"
-#include "ui/windows/long_work.h"
 #include "ui/windows/status_strip.h"
 #include "ui/windows/str_to_int.h"
-#include "ui/grid/string_grid.h"
-#include "ui/grid/window_text.h"
-#include "ui/windows/window_frame.h"
 
 namespace vt::ui {
 
 namespace {
 
-constexpr int kGridLeft = 8;
-constexpr int kGridTop = 32;
-// The grid ends this far inside the window's outer right and bottom edges.
-constexpr int kGridWidthMargin = 20;
-constexpr int kGridHeightMargin = 90;
-
 const QString kCaption = QStringLiteral("Редактор типов в Vantor");
 
-// Alt pressed and released on its own puts the menu bar in keyboard mode,
-// as in other desktop programs; not every style does that by itself.
-class AltNavigationStyle : public QProxyStyle {
-public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
-    {
-        if (hint == SH_MenuBar_AltKeyNavigation)
-            return 1;
-        return QProxyStyle::styleHint(hint, option, widget, returnData);
-    }
-};
 // How long a refusal stays in the status bar.
 constexpr int kRefusalShownMs = 8000;
 
@@ -99,12 +74,8 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
     setAutoFillBackground(true);
 
     createControls();
-    createMenus();
     createStatusBar();
-    createFindBar();
-    createCompare();
-    createCheck();
-    createViewMenu();
+    createMainMenus(*this);
     diskWatch = new DiskWatch(*this);
     FormCreate();
 
@@ -177,103 +148,9 @@ void TForm1::createControls()
     OpenDialog1 = new OpenDialog(this, [this](const std::string& path) { workspace_.open(path); });
 }
 
-void TForm1::createMenus()
-{
-    MainMenu1 = menuBar();
-    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
-    MainMenu1->setFont(QApplication::font(MainMenu1));  // menus keep the system's menu font
-    auto* menuStyle = new AltNavigationStyle;
-    menuStyle->setParent(MainMenu1);
-    MainMenu1->setStyle(menuStyle);
-
-    // Access keys on the menu bar itself; its items get theirs as they open.
-    N1 = MainMenu1->addMenu(QStringLiteral("&Файл"));
-    N1->setObjectName(QStringLiteral("N1"));
-    N2 = N1->addAction(QStringLiteral("Открыть"), this, &TForm1::N2Click);
-    N2->setObjectName(QStringLiteral("N2"));
-    N2->setShortcut(QKeySequence::Open);
-    N3 = N1->addAction(QStringLiteral("Сохранить"), this, &TForm1::N3Click);
-    N3->setObjectName(QStringLiteral("N3"));
-    N3->setShortcut(QKeySequence::Save);
-    N4 = N1->addSeparator();
-    N4->setObjectName(QStringLiteral("N4"));
-    N5 = N1->addAction(QStringLiteral("Выход"), this, &TForm1::N5Click);
-    N5->setObjectName(QStringLiteral("N5"));
-    N5->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-
-    EditMenu = MainMenu1->addMenu(QStringLiteral("&Правка"));
-    EditMenu->setObjectName(QStringLiteral("EditMenu"));
-    UndoAction = EditMenu->addAction(QStringLiteral("Отменить"), this, &TForm1::UndoClick);
-    UndoAction->setObjectName(QStringLiteral("UndoAction"));
-    UndoAction->setShortcut(QKeySequence::Undo);
-    RedoAction = EditMenu->addAction(QStringLiteral("Повторить"), this, &TForm1::RedoClick);
-    RedoAction->setObjectName(QStringLiteral("RedoAction"));
-    RedoAction->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y),
-                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    EditMenu->addSeparator();
-    gridCommands = new GridCommands(*StringGrid1, this);
-    gridCommands->setTableName([this] { return shownFileName(); });
-    connect(gridCommands, &GridCommands::refused, this, &TForm1::inputRefused);
-    gridCommands->addClipboardActions(EditMenu);
-    EditMenu->addSeparator();
-    gridCommands->addRowActions(EditMenu);
-    FindAllAction = new QAction(QStringLiteral("Найти во всех таблицах…"), this);
-    connect(FindAllAction, &QAction::triggered, this, &TForm1::FindAllClick);
-    FindAllAction->setObjectName(QStringLiteral("FindAllAction"));
-    FindAllAction->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F));
-
-    N6 = MainMenu1->addMenu(QStringLiteral("&Типы"));
-    N6->setObjectName(QStringLiteral("N6"));
-    keepInOneColumn(N6);
-    typeGroup = new QActionGroup(this);
-    typeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
-    for (int item = 0; item < kTypeCount; ++item) {
-        const TypeEntry& entry = kTypeCatalogue[item];
-        QAction* action = N6->addAction(QString::fromUtf8(entry.name.data(), entry.name.size()));
-        action->setObjectName(QString::fromUtf8(entry.itemName.data(), entry.itemName.size()));
-        action->setCheckable(true);
-        typeGroup->addAction(action);
-        connect(action, &QAction::triggered, this, [this, item] { TypeItemClick(item); });
-        typeItems[item] = action;
-    }
-    checkedItem_ = findType(kStartType).value_or(0);
-    typeItems[checkedItem_]->setChecked(true);
-
-    N7 = MainMenu1->addMenu(QStringLiteral("По&мощь"));
-    N7->setObjectName(QStringLiteral("N7"));
-    N8 = N7->addAction(QStringLiteral("Помощь"), this, &TForm1::N8Click);
-    N8->setObjectName(QStringLiteral("N8"));
-    N8->setShortcut(QKeySequence::HelpContents);
-    N9 = N7->addSeparator();
-    N9->setObjectName(QStringLiteral("N9"));
-    N10 = N7->addAction(QStringLiteral("О программе"), this, &TForm1::N10Click);
-    N10->setObjectName(QStringLiteral("N10"));
-
-    for (QMenu* menu : {N1, N6, N7})
-        assignAccessKeysOnShow(menu);
-
-    // F10 enters the menu bar at its first menu, as in other desktop programs.
-    auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
-    connect(menuKey, &QShortcut::activated, this, [this] { MainMenu1->setActiveAction(N1->menuAction()); });
-}
-
 void TForm1::createStatusBar()
 {
-    StatusBar1 = new StatusStrip(centralWidget());
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusFilter = StatusBar1->addPart("StatusFilter");
-    StatusWindow = StatusBar1->addPart("StatusWindow");
-    StatusCompare = StatusBar1->addPart("StatusCompare");
-    StatusCompare->setTextFormat(Qt::RichText);
-    StatusCheck = StatusBar1->addPart("StatusCheck");
-    StatusCheck->setTextFormat(Qt::RichText);
-    StatusNext = StatusBar1->addPart("StatusNext");
-    StatusModified = StatusBar1->addPart("StatusModified");
-    StatusModified->setText(QStringLiteral("изменено"));
-    StatusCell = StatusBar1->addPart("StatusCell");
-    StatusSize = StatusBar1->addPart("StatusSize");
-    // The folder and file, the longest part, make room for a message.
-    StatusFile = StatusBar1->addPart("StatusFile", true);
+    createMainStatusBar(*this);
     // The client area's size is known only once the window has laid it out.
     centralWidget()->installEventFilter(this);
 }
@@ -288,51 +165,6 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TForm1::placeStatusBar()
-{
-    // At the bottom of the client area: below the grid where there is room,
-    // over its last pixels where a tall window frame leaves less.
-    const QWidget* client = centralWidget();
-    const int height = StatusBar1->lineHeight();
-    StatusBar1->setGeometry(0, client->height() - height, client->width(), height);
-}
-
-void TForm1::createFindBar()
-{
-    FindBar1 = new FindBar(StringGrid1);
-    FindBar1->setTableName([this] { return shownFileName(); });
-    EditMenu->addSeparator();
-    EditMenu->addActions(FindBar1->menuActions());
-    EditMenu->addAction(FindAllAction);
-    EditMenu->addAction(gridCommands->GoToRowAction);
-    connect(FindBar1, &FindBar::message, this,
-            [this](const QString& text) { StatusBar1->showMessage(text, kRefusalShownMs); });
-    connect(FindBar1, &FindBar::refused, this, &TForm1::inputRefused);
-}
-
-void TForm1::createCompare()
-{
-    compareCommands = new CompareCommands(*this, *StringGrid1, StatusCompare, [this](CompareSession::Against against) {
-        const std::string& name = workspace_.CurrentType();
-        return against == CompareSession::Against::Backup ? workspace_.backupFile(name) : workspace_.tableFile(name);
-    });
-    CompareMenu = new QMenu(QStringLiteral("&Сравнение"), MainMenu1);
-    CompareMenu->setObjectName(QStringLiteral("CompareMenu"));
-    MainMenu1->insertMenu(N7->menuAction(), CompareMenu);
-    compareCommands->addActions(CompareMenu);
-    // A docked list takes room from the client area; the grid then fits in
-    // what is left.
-    connect(compareCommands->panel(), &QDockWidget::visibilityChanged, this, [this] { FormResize(); });
-}
-
-void TForm1::createCheck()
-{
-    checkCommands = new CheckCommands(*this, *StringGrid1, StatusCheck);
-    CheckMenu = checkCommands->makeMenu(MainMenu1);
-    MainMenu1->insertMenu(N7->menuAction(), CheckMenu);
-    connect(checkCommands->panel(), &QDockWidget::visibilityChanged, this, [this] { FormResize(); });
-}
-
 bool TForm1::panelDocked() const
 {
     for (const QDockWidget* panel : {static_cast<const QDockWidget*>(compareCommands ? compareCommands->panel() : nullptr),
@@ -342,32 +174,19 @@ bool TForm1::panelDocked() const
     return false;
 }
 
-void TForm1::createViewMenu()
+void TForm1::placeStatusBar()
 {
-    ViewMenu = new QMenu(QStringLiteral("&Вид"), MainMenu1);
-    ViewMenu->setObjectName(QStringLiteral("ViewMenu"));
-    MainMenu1->insertMenu(N7->menuAction(), ViewMenu);
-    FilterBar1 = new FilterBar(StringGrid1);
-    ViewMenu->addAction(FilterBar1->toggleAction());
-    ViewMenu->addSeparator();
-    connect(FilterBar1, &FilterBar::shownChanged, this, &TForm1::refreshState);
-    connect(FilterBar1, &FilterBar::message, this,
-            [this](const QString& text) { StatusBar1->showMessage(text, kRefusalShownMs); });
-    // The bar takes its room above the grid.
-    connect(FilterBar1, &FilterBar::shownOrHidden, this, &TForm1::FormResize);
-    FreezeAction = ViewMenu->addAction(QStringLiteral("Закрепить столбцы до текущего"), this, &TForm1::FreezeClick);
-    FreezeAction->setObjectName(QStringLiteral("FreezeAction"));
-    UnfreezeAction = ViewMenu->addAction(QStringLiteral("Снять закрепление"), this, &TForm1::UnfreezeClick);
-    UnfreezeAction->setObjectName(QStringLiteral("UnfreezeAction"));
-    UnfreezeAction->setEnabled(false);
-    ViewMenu->addSeparator();
-    ViewMenu->addAction((new RowNumbers(*StringGrid1))->toggleAction());
+    // At the bottom of the client area: below the grid where there is room,
+    // over its last pixels where a tall window frame leaves less.
+    const QWidget* client = centralWidget();
+    const int height = StatusBar1->lineHeight();
+    StatusBar1->setGeometry(0, client->height() - height, client->width(), height);
 }
 
 void TForm1::FormCreate()
 {
     // The frame is not known before the window is shown: until then the
-    // restored size is taken for the size inside it (fitRestoredSize).
+    // restored size is taken for the size inside it (RestoredSize).
     resize(kRestoredWidth, kRestoredHeight);
     applySizing(kRestoredWidth, kRestoredHeight);
     // A window manager may change the frame after it has resized the window,
@@ -380,7 +199,7 @@ void TForm1::FormResize()
 {
     const QSize outer = outerSize(*this);
     applySizing(outer.width(), outer.height());
-    fitRestoredSize();
+    restoredSize_.fit();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -398,50 +217,15 @@ void TForm1::changeEvent(QEvent* event)
         FormResize();
 }
 
-void TForm1::fitRestoredSize()
-{
-    // The window manager restores the window to the size it was given, which
-    // it takes for the size inside the frame. Until the user resizes the
-    // restored window, it is fitted again to every frame reported for it.
-    constexpr Qt::WindowStates kNotRestored =
-        Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-    const auto unfitted = [this] {
-        return (windowState() & kNotRestored) || size() != restoredFit_;
-    };
-    if (unfitted())
-        return;
-    const QSize fitted = QSize(kRestoredWidth, kRestoredHeight).shrunkBy(currentFrame(*this));
-    if (fitted == size())
-        return;
-    // From the event loop: a resize made while the window is being shown, in
-    // its first resize event, would never be told to the window's layout.
-    QMetaObject::invokeMethod(
-        this,
-        [this, fitted, unfitted] {
-            if (unfitted())
-                return;
-            restoredFit_ = fitted;
-            resize(fitted);
-        },
-        Qt::QueuedConnection);
-}
-
 void TForm1::applySizing(int outerWidth, int outerHeight)
 {
-    int width = outerWidth - kGridWidthMargin;
-    int height = outerHeight - kGridHeightMargin;
-    int top = kGridTop;
-    if (FilterBar1 != nullptr && FilterBar1->isVisible()) {
-        top += FilterBar1->barHeight();
-        height -= FilterBar1->barHeight();
-    }
-    // A docked panel takes room from the client area; the grid then ends
-    // where the room does, above the status bar.
-    if (panelDocked()) {
-        width = std::min(width, centralWidget()->width() - kGridLeft);
-        height = std::min(height, centralWidget()->height() - top - StatusBar1->lineHeight());
-    }
-    StringGrid1->setGeometry(kGridLeft, top, std::max(0, width), std::max(0, height));
+    GridNeighbours neighbours;
+    if (FilterBar1 != nullptr && FilterBar1->isVisible())
+        neighbours.filterBarHeight = FilterBar1->barHeight();
+    neighbours.panelDocked = panelDocked();
+    neighbours.client = centralWidget()->size();
+    neighbours.statusHeight = StatusBar1->lineHeight();
+    StringGrid1->setGeometry(gridGeometry(QSize(outerWidth, outerHeight), neighbours));
 }
 
 void TForm1::Edit1Change()
@@ -543,6 +327,11 @@ bool TForm1::saveOrDiscardChanges()
     return false;
 }
 
+void TForm1::showStatusMessage(const QString& text)
+{
+    StatusBar1->showMessage(text, kRefusalShownMs);
+}
+
 void TForm1::inputRefused(const QString& message)
 {
     StatusBar1->showMessage(message, kRefusalShownMs);
@@ -563,23 +352,7 @@ void TForm1::refreshState()
     if (windowTitle() != caption)
         setWindowTitle(caption);
 
-    StatusFile->setText(tableShown_ ? QDir::toNativeSeparators(QString::fromStdString(workspace_.TypesDir())
-                                                                  + shownFileName())
-                                    : QStringLiteral("Папка таблиц не открыта"));
-    StatusSize->setText(QStringLiteral("%1 × %2 (строк × столбцов)")
-                            .arg(table_.RowCount() - table_.FixedRows())
-                            .arg(table_.ColCount()));
-    StatusModified->setVisible(modified);
-    const CellTableModel* model = StringGrid1->cellModel();
-    StatusFilter->setVisible(model->filtered());
-    if (model->filtered())
-        StatusFilter->setText(shownRowsText(model->shownRowCount(), table_.RowCount() - table_.FixedRows()));
-    StatusWindow->setText(windowText(*model));
-    StatusWindow->setVisible(!StatusWindow->text().isEmpty());
-    const bool waiting = promptShown() && workspace_.pickPending();
-    StatusNext->setText(QStringLiteral("Следующая таблица: %1")
-                            .arg(QString::fromStdString(workspace_.ChosenType())));
-    StatusNext->setVisible(waiting);
+    refreshMainStatusBar(*this);
     if (prompt_ != nullptr)
         prompt_->refreshQuestion();
     refreshCellPosition();
@@ -637,8 +410,6 @@ void TForm1::UnfreezeClick()
 {
     StringGrid1->freezeColumns(0);
     UnfreezeAction->setEnabled(false);
-    ViewMenu->addSeparator();
-    ViewMenu->addAction((new RowNumbers(*StringGrid1))->toggleAction());
 }
 
 void TForm1::goToMatch(int item, int row, int col)

@@ -8,6 +8,7 @@
 
 #include "table/cell_table.h"
 #include "table/table_edits.h"
+#include "ui/common/restored_size.h"
 #include "workspace/type_catalogue.h"
 #include "workspace/workspace.h"
 
@@ -39,7 +40,8 @@ class StringGrid;
 // edits and the workspace, and it is what the workspace asks about the
 // prompt and the Types menu. The caption and the status bar say which table
 // is shown and whether it has unsaved edits; closing the window or opening
-// another folder asks before unsaved edits are thrown away.
+// another folder asks before unsaved edits are thrown away. Its menus and the
+// commands behind them are made by createMainMenus.
 class TForm1 : public QMainWindow, public vt::WorkspaceUi {
     Q_OBJECT
 
@@ -55,6 +57,8 @@ public:
     vt::CellTable& table() { return table_; }
     vt::TableEdits& edits() { return edits_; }
     vt::Workspace& workspace() { return workspace_; }
+    // A load has put a table in place.
+    bool tableShown() const { return tableShown_; }
     void setPrompt(SavePrompt* prompt) { prompt_ = prompt; }
 
     // Runs OpenDialog1 (modal) unless a file dialog is already open; returns
@@ -165,6 +169,15 @@ public:
     // show whole (see CellTableModel).
     QLabel* StatusWindow;
 
+    // Brings the caption, the status bar and the Edit menu up to date.
+    void refreshState();
+    // A passing message in the status bar.
+    void showStatusMessage(const QString& text);
+    // Typed or pasted text was refused: say why, and beep.
+    void inputRefused(const QString& message);
+    // The shown table's file name, for the caption and the questions.
+    QString shownFileName() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -172,29 +185,16 @@ protected:
 
 private:
     void createControls();
-    void createMenus();
     void createStatusBar();
     void placeStatusBar();
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void createFindBar();
-    void createCompare();
-    void createCheck();
     // Whether a panel (differences, findings) is docked below the grid.
     bool panelDocked() const;
-    void createViewMenu();
-    // Brings the caption, the status bar and the Edit menu up to date.
-    void refreshState();
     void refreshCellPosition();
-    // Typed or pasted text was refused: say why, and beep.
-    void inputRefused(const QString& message);
-    // The shown table's file name, for the caption and the questions.
-    QString shownFileName() const;
     // The grid's size follows the window's outer size.
     void applySizing(int outerWidth, int outerHeight);
     // The cell of a chosen match: current, in view, in front.
     void showMatchCell(int col, int row);
-    // Gives the restored window its outer size once its frame is known.
-    void fitRestoredSize();
 
     vt::CellTable table_;
     vt::TableEdits edits_{table_};
@@ -202,7 +202,7 @@ private:
     SavePrompt* prompt_ = nullptr;
     int checkedItem_ = 0;
     bool fileDialogOpen_ = false;
-    bool tableShown_ = false;  // a load has put a table in place
+    bool tableShown_ = false;
     // A window of its own; it goes before the table and workspace it reads.
     std::unique_ptr<FindAllWindow> findAllWindow_;
     struct CellTarget {
@@ -211,8 +211,7 @@ private:
     // A match in another table, shown when that table's load has happened.
     std::optional<CellTarget> pendingMatch_;
     std::unique_ptr<FrameWatch> frameWatch_;
-    // The size inside the frame last given for the restored outer size.
-    QSize restoredFit_{kRestoredWidth, kRestoredHeight};
+    RestoredSize restoredSize_{*this, QSize(kRestoredWidth, kRestoredHeight)};
 };
 
 }  // namespace vt::ui

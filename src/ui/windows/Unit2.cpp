@@ -10,9 +10,9 @@
 #include <QTimer>
 #include <utility>
 
+#include "ui/common/failure.h"
+#include "ui/common/window_frame.h"
 #include "ui/windows/Unit1.h"
-#include "ui/windows/failure.h"
-#include "ui/windows/window_frame.h"
 #include "workspace/type_catalogue.h"
 #include "workspace/workspace.h"
 

@@ -8,10 +8,10 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "ui/common/failure.h"
 #include "ui/compare/compare_commands.h"
 #include "ui/grid/string_grid.h"
 #include "ui/windows/Unit1.h"
-#include "ui/windows/failure.h"
 #include "ui/windows/status_strip.h"
 
 namespace vt::ui {

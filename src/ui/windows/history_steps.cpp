@@ -1,7 +1,7 @@
 #include "ui/windows/history_steps.h"
 
 #include "table/table_edits.h"
-#include "ui/windows/long_work.h"
+#include "ui/common/long_work.h"
 
 namespace vt::ui {
 

@@ -10,7 +10,7 @@
 #include <QSettings>
 #include <QTreeView>
 
-#include "ui/windows/failure.h"
+#include "ui/common/failure.h"
 
 namespace vt::ui {
 

@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QPushButton>
 
-#include "ui/windows/app_title.h"
-#include "ui/windows/message_box.h"
+#include "ui/common/app_title.h"
+#include "ui/common/message_box.h"
 
 namespace vt::ui {
 

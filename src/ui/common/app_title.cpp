@@ -1,4 +1,4 @@
-#include "ui/windows/app_title.h"
+#include "ui/common/app_title.h"
 
 #include <algorithm>
 

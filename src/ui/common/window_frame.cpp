@@ -1,4 +1,4 @@
-#include "ui/windows/window_frame.h"
+#include "ui/common/window_frame.h"
 
 #include <QCoreApplication>
 #include <QEvent>

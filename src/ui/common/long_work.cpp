@@ -1,4 +1,4 @@
-#include "ui/windows/long_work.h"
+#include "ui/common/long_work.h"
 
 #include <atomic>
 #include <chrono>

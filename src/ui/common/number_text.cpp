@@ -1,4 +1,4 @@
-#include "ui/windows/number_text.h"
+#include "ui/common/number_text.h"
 
 namespace vt::ui {
 

@@ -1,11 +1,11 @@
-#include "ui/windows/error_box.h"
+#include "ui/common/error_box.h"
 
 #include <QApplication>
 #include <exception>
 
-#include "ui/windows/app_title.h"
-#include "ui/windows/failure.h"
-#include "ui/windows/message_box.h"
+#include "ui/common/app_title.h"
+#include "ui/common/failure.h"
+#include "ui/common/message_box.h"
 
 namespace vt::ui {
 

@@ -1,11 +1,11 @@
-#include "ui/windows/message_box.h"
+#include "ui/common/message_box.h"
 
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStringList>
 
-#include "ui/windows/app_title.h"
-#include "ui/windows/window_frame.h"
+#include "ui/common/app_title.h"
+#include "ui/common/window_frame.h"
 
 namespace vt::ui {
 

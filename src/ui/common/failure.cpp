@@ -1,4 +1,4 @@
-#include "ui/windows/failure.h"
+#include "ui/common/failure.h"
 
 #include <cstdio>
 #include <new>
