@@ -79,6 +79,14 @@ fetch_qt_source() {
     (cd "$cache/src" && apt-get "${opts[@]}" source -q qt6-base)
 }
 
+# The unpacked qt6-base source, or nothing before the first fetch. The
+# folder is absent on a new machine, and find's failure on it would end the
+# script under set -e.
+qt_source_dir() {
+    [ -d "$cache/src" ] || return 0
+    find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base*' -print -quit
+}
+
 build_qt() {
     if [ -f "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ] \
         && [ -f "$qt_prefix/plugins/platforms/qwindows.dll" ]; then
@@ -87,10 +95,11 @@ build_qt() {
     echo "Building Qt 6 for MinGW into $qt_prefix (once per machine)"
     install_missing dpkg-dev
     local src
-    src=$(find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base*' 2>/dev/null | head -n1)
+    src=$(qt_source_dir)
     if [ -z "$src" ]; then
         fetch_qt_source
-        src=$(find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base*' | head -n1)
+        src=$(qt_source_dir)
+        [ -n "$src" ] || { echo "No qt6-base source in $cache/src after apt-get source" >&2; exit 1; }
     fi
     # With OpenGL off the window code still asks dynamic OpenGL whether it
     # renders in software; the guard answers no without it.
@@ -243,10 +252,17 @@ screenshot_editor() {
     for tool in Xvfb xdotool xwd convert; do
         command -v "$tool" >/dev/null || { echo "No $tool: no screenshot"; return 0; }
     done
-    local display=:${WINE_DISPLAY:-87}
-    Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    local xvfb=$!
-    sleep 1
+    # A display number of the server's own choosing, free on a shared machine.
+    local display_file=$build_dir/xvfb-display
+    rm -f "$display_file"
+    Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+    local xvfb=$! _
+    for _ in $(seq 100); do
+        [ -s "$display_file" ] && break
+        sleep 0.1
+    done
+    [ -s "$display_file" ] || { echo "Xvfb did not start: no screenshot"; kill "$xvfb" 2>/dev/null; return 0; }
+    local display=":$(head -n1 "$display_file")"
     local wm=""
     if command -v openbox >/dev/null; then
         DISPLAY=$display openbox >/dev/null 2>&1 &
