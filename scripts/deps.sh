@@ -2,8 +2,9 @@
 # missing ones. Sourced by run.sh and test.sh.
 # Configuring the project also finds the test and benchmark libraries.
 BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libbenchmark-dev)
-# The editor's fonts, Qt's own texts in Russian, and a virtual display.
-RUN_PACKAGES=(fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n xvfb xauth)
+# The editor's fonts, Qt's own texts in Russian, the MIME database whose
+# Russian comments name the file dialog's file types, and a virtual display.
+RUN_PACKAGES=(fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n shared-mime-info xvfb xauth)
 # The end-to-end tests drive the editor under a window manager, read the X
 # clipboard, and measure windows by their properties and by screenshots.
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" xdotool x11-apps x11-utils x11-xserver-utils openbox xclip imagemagick)
