@@ -10,9 +10,10 @@ RUN_PACKAGES=(fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n shared-
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" xdotool x11-apps x11-utils x11-xserver-utils openbox xclip imagemagick)
 # clang with libFuzzer and its sanitizer runtimes, for scripts/fuzz.sh.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# MinGW-w64 and Wine for scripts/windows.sh; GoogleTest's sources are built
+# MinGW-w64 and Wine for scripts/windows.sh, ImageMagick for the programs' icon
+# and NSIS for the setup; GoogleTest's sources are built
 # for Windows there, from the same package as the Linux tests use.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest zip)
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest zip imagemagick nsis)
 
 install_missing() {
     local missing=()

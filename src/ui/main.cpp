@@ -29,6 +29,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     vt::ui::installQtRussianTexts(app);
     QApplication::setApplicationName(vt::ui::applicationTitle());
+    // The desktop entry whose name and icon the desktop shows for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vantor-types"));
     vt::ui::installErrorBox();
 
     vt::ui::TForm1 form;
