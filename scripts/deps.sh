@@ -14,6 +14,8 @@ FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # and NSIS for the setup; GoogleTest's sources are built
 # for Windows there, from the same package as the Linux tests use.
 WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest zip imagemagick nsis)
+# scripts/package-deb.sh: the package's dependencies and its checks.
+DEB_PACKAGES=(dpkg-dev desktop-file-utils appstream lintian)
 
 install_missing() {
     local missing=()

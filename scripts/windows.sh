@@ -7,7 +7,8 @@
 #                                machine into a cache folder, about 50 minutes
 #                                on two cores), the editor and its window
 #                                tests, run under Wine on the offscreen
-#                                platform, and vantor-types-windows-x64.zip
+#                                platform, vantor-types-windows-x64.zip and
+#                                vantor-types-setup-x64.exe
 # Environment: WIN_BUILD_DIR (default build-windows), QT_MINGW_CACHE (default
 # $XDG_CACHE_HOME/vantor-types or ~/.cache/vantor-types), JOBS (default nproc).
 set -euo pipefail
@@ -221,27 +222,73 @@ run_window_tests() {
     return $status
 }
 
-# The program as a user unpacks it: the editor and the command-line tool,
-# the Qt DLLs and plugins it loads, the MinGW runtime, Qt's Russian texts
-# and the README.
-pack_editor() {
-    local stage=$build_dir/package/vantor-types
-    rm -rf "$build_dir/package"
-    mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations"
+# The program as a user gets it: the editor and the command-line tool, the
+# Qt DLLs and plugins they load, the MinGW runtime, Qt's Russian texts, the
+# README with the pictures it shows and the Russian «Как начать». The same
+# folder goes into the zip and into the setup.
+stage_editor() {
+    local stage=$1
+    rm -rf "$stage"
+    mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations" "$stage/docs"
     cp "$build_dir/editor/src/ui/vantor-types.exe" "$build_dir/editor/src/cli/vantor-types-cli.exe" "$stage/"
     cp "$qt_prefix/bin/Qt6Core.dll" "$qt_prefix/bin/Qt6Gui.dll" "$qt_prefix/bin/Qt6Widgets.dll" "$stage/"
     cp $(runtime_dlls) "$stage/"
     cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
     cp "$qt_prefix"/plugins/styles/*.dll "$stage/styles/" 2>/dev/null || true
-    cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/" 2>/dev/null || true
+    # Qt's own texts in Russian: the file dialog, the editors' context menus.
+    cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/"
     # The MinGW runtime and Qt come with their symbols; the package needs none.
     find "$stage" -name '*.dll' -o -name '*.exe' | xargs x86_64-w64-mingw32-strip --strip-unneeded
     # Qt looks for its plugins and texts beside the program.
     printf '[Paths]\nPrefix = .\n' >"$stage/qt.conf"
     cp "$root/README.md" "$stage/README.md"
-    rm -f "$build_dir/vantor-types-windows-x64.zip"
-    (cd "$build_dir/package" && zip -qr "$build_dir/vantor-types-windows-x64.zip" vantor-types)
-    echo "Packed $build_dir/vantor-types-windows-x64.zip"
+    local picture
+    for picture in $(grep -o 'docs/[A-Za-z0-9_-]*\.png' "$root/README.md" | sort -u); do
+        cp "$root/$picture" "$stage/docs/"
+    done
+    # Notepad reads UTF-8 by its mark; Windows text has CR LF line ends.
+    { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$root/packaging/windows/quick-start-ru.txt"; } >"$stage/Как начать.txt"
+}
+
+project_version() {
+    sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/editor/CMakeCache.txt"
+}
+
+pack_zip() {
+    local zip=$build_dir/vantor-types-windows-x64.zip
+    rm -f "$zip"
+    # -UN=UTF8 marks the names as UTF-8, which Windows' own unpacker reads.
+    (cd "$build_dir/package" && zip -qr -UN=UTF8 "$zip" vantor-types)
+    echo "Packed $zip"
+}
+
+# The setup: packaging/windows/setup.nsi over the same folder. The
+# uninstaller removes exactly the files and folders put there, listed here.
+pack_setup() {
+    local stage=$build_dir/package/vantor-types
+    local files=$build_dir/package/uninstall-files.nsh
+    local path
+    : >"$files"
+    while IFS= read -r path; do
+        printf 'Delete "$INSTDIR\\%s"\n' "${path//\//\\}" >>"$files"
+    done < <(cd "$stage" && find . -type f | sed 's|^\./||' | sort)
+    while IFS= read -r path; do
+        printf 'RMDir "$INSTDIR\\%s"\n' "${path//\//\\}" >>"$files"
+    done < <(cd "$stage" && find . -mindepth 1 -type d | sed 's|^\./||' | sort -r)
+    local setup=$build_dir/vantor-types-setup-x64.exe
+    rm -f "$setup"
+    makensis -V2 -INPUTCHARSET UTF8 \
+        -DVERSION="$(project_version)" -DSTAGE="$stage" -DFILES="$files" \
+        -DSIZE_KB="$(du -sk "$stage" | cut -f1)" \
+        -DICON="$build_dir/editor/vantor-types.ico" -DOUTFILE="$setup" \
+        "$root/packaging/windows/setup.nsi"
+    echo "Packed $setup"
+}
+
+pack_editor() {
+    stage_editor "$build_dir/package/vantor-types"
+    pack_zip
+    pack_setup
 }
 
 # The packed program started from the package under Wine on a virtual X
@@ -301,6 +348,11 @@ if [ "$editor" = 1 ]; then
     run_window_tests || window_status=$?
     pack_editor
     screenshot_editor
+    # The setup as a user runs it: install, start, uninstall.
+    setup_status=0
+    bash "$root/tests/package/windows_setup_test.sh" "$build_dir/vantor-types-setup-x64.exe" \
+        "$root/examples/types" "$build_dir" || setup_status=$?
     [ "$window_status" = 0 ] || exit $window_status
+    [ "$setup_status" = 0 ] || exit $setup_status
 fi
 exit $core_status
