@@ -203,6 +203,10 @@ build_editor() {
 }
 
 run_window_tests() {
+    # Qt's Russian texts are a separate source package; Debian's copy serves
+    # Qt for MinGW too, where the test programs find it by Qt's own prefix.
+    mkdir -p "$qt_prefix/translations"
+    cp /usr/share/qt6/translations/qtbase_ru.qm "$qt_prefix/translations/"
     local dlls=("$qt_prefix/bin") dll
     for dll in $(runtime_dlls); do dlls+=("$(dirname "$dll")"); done
     local winepath="" dir
