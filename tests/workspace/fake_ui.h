@@ -52,6 +52,8 @@ public:
         if (stopLongWork && stoppable)
             return false;  // the user stopped waiting before the work ended
         work();
+        if (afterLongWork)
+            afterLongWork();
         return true;
     }
 
@@ -68,6 +70,7 @@ public:
     RecoveryChoice recovery = RecoveryChoice::Written;  // the answer to chooseRecoveredTable
     bool stopLongWork = false;                // «Остановить» in runLong's box, when it has one
     std::vector<std::string> longWork;        // what runLong was asked to run
+    std::function<void()> afterLongWork;      // run by runLong once the work is done
     std::vector<RecoveryQuestion> recoveryAsked;
     int loads = 0;
     int reloads = 0;  // loads that read back the table just saved

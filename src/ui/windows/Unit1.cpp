@@ -19,6 +19,7 @@
 
 #include "ui/compare/compare_commands.h"
 #include "ui/compare/differences_panel.h"
+#include "ui/windows/disk_watch.h"
 #include "ui/filter/filter_bar.h"
 #include "ui/windows/access_keys.h"
 #include "ui/grid/cell_table_model.h"
@@ -98,6 +99,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
     createFindBar();
     createCompare();
     createViewMenu();
+    diskWatch = new DiskWatch(*this);
     FormCreate();
 
     edits_.setListener([this] { refreshState(); });
@@ -677,6 +679,7 @@ void TForm1::tableLoaded(bool reload)
     tableShown_ = true;
     edits_.loaded();
     compareCommands->tableLoaded();
+    diskWatch->tableLoaded();
     // The table just saved, read back: the user goes on where they were,
     // in the rows the filter showed.
     if (reload) {
@@ -702,6 +705,7 @@ void TForm1::tableSaved()
     // The saved table is the new unchanged one: every mark goes.
     StringGrid1->viewport()->update();
     compareCommands->tableSaved();
+    diskWatch->tableSaved();
 }
 
 bool TForm1::runLong(const std::string& what, std::function<void()> work, bool stoppable)

@@ -22,6 +22,7 @@ class QPushButton;
 namespace vt::ui {
 
 class CompareCommands;
+class DiskWatch;
 class FilterBar;
 class GridCommands;
 class FindBar;
@@ -139,6 +140,8 @@ public:
     FilterBar* FilterBar1 = nullptr;
     QAction* FreezeAction;
     QAction* UnfreezeAction;
+    // The watch of the shown table's file, with «Загрузить с диска».
+    DiskWatch* diskWatch = nullptr;
 
     // The status bar and its parts: the table's folder and file, the current
     // cell, rows × columns, «изменено», and the table picked next.
