@@ -10,11 +10,11 @@ RUN_PACKAGES=(fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n shared-
 TEST_PACKAGES=("${RUN_PACKAGES[@]}" xdotool x11-apps x11-utils x11-xserver-utils openbox xclip imagemagick)
 # clang with libFuzzer and its sanitizer runtimes, for scripts/fuzz.sh.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
-# MinGW-w64 and Wine for scripts/windows.sh, ImageMagick for the programs' icon
-# and NSIS for the setup, Qt's Russian texts for the package, and a virtual
-# display for the setup's test; GoogleTest's sources are built
+# MinGW-w64 and Wine for scripts/windows.sh, Python for the zip, ImageMagick for
+# the programs' icon, NSIS for the setup, Qt's Russian texts for the package,
+# and a virtual display for the setup's test; GoogleTest's sources are built
 # for Windows there, from the same package as the Linux tests use.
-WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest zip imagemagick nsis
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix wine wine64 googletest python3 imagemagick nsis
                   qt6-translations-l10n xvfb xdotool openbox)
 # scripts/package-deb.sh: the package's dependencies and its checks.
 DEB_PACKAGES=(dpkg-dev desktop-file-utils appstream lintian)

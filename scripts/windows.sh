@@ -261,8 +261,17 @@ project_version() {
 pack_zip() {
     local zip=$build_dir/vantor-types-windows-x64.zip
     rm -f "$zip"
-    # -UN=UTF8 marks the names as UTF-8, which Windows' own unpacker reads.
-    (cd "$build_dir/package" && zip -qr -UN=UTF8 "$zip" vantor-types)
+    # Python's zip marks the Cyrillic name of «Как начать.txt» as UTF-8, which
+    # Windows' own unpacker reads; Info-ZIP's zip leaves it unmarked.
+    (cd "$build_dir/package" && python3 - "$zip" vantor-types <<'PY'
+import os, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
+    for folder, subfolders, files in os.walk(sys.argv[2]):
+        subfolders.sort()
+        for name in sorted(files):
+            archive.write(os.path.join(folder, name))
+PY
+    )
     echo "Packed $zip"
 }
 
