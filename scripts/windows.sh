@@ -258,6 +258,13 @@ project_version() {
     sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/editor/CMakeCache.txt"
 }
 
+# Windows' version information has four numbers: 1.2 is 1.2.0.0.
+four_part_version() {
+    local major minor patch tweak
+    IFS=. read -r major minor patch tweak <<<"$(project_version)"
+    echo "${major:-0}.${minor:-0}.${patch:-0}.${tweak:-0}"
+}
+
 pack_zip() {
     local zip=$build_dir/vantor-types-windows-x64.zip
     rm -f "$zip"
@@ -291,7 +298,8 @@ pack_setup() {
     local setup=$build_dir/vantor-types-setup-x64.exe
     rm -f "$setup"
     makensis -V2 -INPUTCHARSET UTF8 \
-        -DVERSION="$(project_version)" -DSTAGE="$stage" -DFILES="$files" \
+        -DVERSION="$(project_version)" -DVERSION4="$(four_part_version)" \
+        -DSTAGE="$stage" -DFILES="$files" \
         -DSIZE_KB="$(du -sk "$stage" | cut -f1)" \
         -DICON="$build_dir/editor/vantor-types.ico" -DOUTFILE="$setup" \
         "$root/packaging/windows/setup.nsi"

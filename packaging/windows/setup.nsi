@@ -3,7 +3,7 @@
 ; menu entry, an entry in "Apps and features" and an uninstaller that removes
 ; every file it put there.
 ;
-; makensis -DVERSION=1.2 -DSTAGE=<folder of the program> -DFILES=<list.nsh>
+;   makensis -DVERSION=1.2 -DVERSION4=1.2.0.0 -DSTAGE=<folder of the program> -DFILES=<list.nsh>
 ;          -DOUTFILE=<setup.exe> -DICON=<vantor-types.ico> setup.nsi
 ; FILES lists the removal of each installed file and folder, made from STAGE
 ; by scripts/windows.sh, so that the uninstaller removes those and nothing else.
@@ -25,7 +25,7 @@ InstallDir "$LOCALAPPDATA\Programs\Vantor Types"
 InstallDirRegKey HKCU "${UNINSTALL_KEY}" "InstallLocation"
 BrandingText "Vantor Types ${VERSION}"
 
-VIProductVersion "${VERSION}.0.0"
+VIProductVersion "${VERSION4}"
 VIAddVersionKey /LANG=1049 "ProductName" "Vantor Types"
 VIAddVersionKey /LANG=1049 "FileDescription" "Установка: ${PRODUCT}"
 VIAddVersionKey /LANG=1049 "FileVersion" "${VERSION}"
