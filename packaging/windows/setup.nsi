@@ -4,7 +4,7 @@
 ; every file it put there.
 ;
 ;   makensis -DVERSION=1.2 -DVERSION4=1.2.0.0 -DSTAGE=<folder of the program> -DFILES=<list.nsh>
-;          -DOUTFILE=<setup.exe> -DICON=<vantor-types.ico> setup.nsi
+;            -DSIZE_KB=<its size> -DOUTFILE=<setup.exe> -DICON=<vantor-types.ico> setup.nsi
 ; FILES lists the removal of each installed file and folder, made from STAGE
 ; by scripts/windows.sh, so that the uninstaller removes those and nothing else.
 ; Silent: setup.exe /S [/D=C:\path\without\quotes]; uninstall.exe /S.
