@@ -156,8 +156,8 @@ QVariant CellTableModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return decodeCp1251(text);
     case Qt::BackgroundRole:
-        if (shading_ != nullptr)
-            if (const QColor shade = shading_->background(col, row); shade.isValid())
+        for (const CellShading* shading : shadings_)
+            if (const QColor shade = shading->background(col, row); shade.isValid())
                 return shade;
         if (edits_.marks().isChanged(col, row, text))
             return kChangedBackground;
@@ -165,6 +165,17 @@ QVariant CellTableModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+void CellTableModel::addShading(const CellShading* shading, bool first)
+{
+    removeShading(shading);
+    shadings_.insert(first ? shadings_.begin() : shadings_.end(), shading);
+}
+
+void CellTableModel::removeShading(const CellShading* shading)
+{
+    shadings_.erase(std::remove(shadings_.begin(), shadings_.end(), shading), shadings_.end());
 }
 
 bool CellTableModel::setData(const QModelIndex& index, const QVariant& value, int role)

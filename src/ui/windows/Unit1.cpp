@@ -17,6 +17,8 @@
 #include <QResizeEvent>
 #include <QShortcut>
 
+#include "ui/check/check_commands.h"
+#include "ui/check/findings_panel.h"
 #include "ui/compare/compare_commands.h"
 #include "ui/compare/differences_panel.h"
 #include "ui/windows/disk_watch.h"
@@ -98,6 +100,7 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
     createStatusBar();
     createFindBar();
     createCompare();
+    createCheck();
     createViewMenu();
     diskWatch = new DiskWatch(*this);
     FormCreate();
@@ -124,6 +127,8 @@ TForm1::~TForm1()
     // already half gone.
     delete compareCommands->panel();
     delete compareCommands;
+    delete checkCommands->panel();
+    delete checkCommands;
     delete StringGrid1;
 }
 
@@ -256,6 +261,8 @@ void TForm1::createStatusBar()
     StatusWindow = StatusBar1->addPart("StatusWindow");
     StatusCompare = StatusBar1->addPart("StatusCompare");
     StatusCompare->setTextFormat(Qt::RichText);
+    StatusCheck = StatusBar1->addPart("StatusCheck");
+    StatusCheck->setTextFormat(Qt::RichText);
     StatusNext = StatusBar1->addPart("StatusNext");
     StatusModified = StatusBar1->addPart("StatusModified");
     StatusModified->setText(QStringLiteral("изменено"));
@@ -271,7 +278,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize) {
         placeStatusBar();
-        if (compareCommands != nullptr && compareCommands->panel()->isVisible())
+        if (panelDocked())
             FormResize();
     }
     return QMainWindow::eventFilter(watched, event);
@@ -312,6 +319,23 @@ void TForm1::createCompare()
     // A docked list takes room from the client area; the grid then fits in
     // what is left.
     connect(compareCommands->panel(), &QDockWidget::visibilityChanged, this, [this] { FormResize(); });
+}
+
+void TForm1::createCheck()
+{
+    checkCommands = new CheckCommands(*this, *StringGrid1, StatusCheck);
+    CheckMenu = checkCommands->makeMenu(MainMenu1);
+    MainMenu1->insertMenu(N7->menuAction(), CheckMenu);
+    connect(checkCommands->panel(), &QDockWidget::visibilityChanged, this, [this] { FormResize(); });
+}
+
+bool TForm1::panelDocked() const
+{
+    for (const QDockWidget* panel : {static_cast<const QDockWidget*>(compareCommands ? compareCommands->panel() : nullptr),
+                                     static_cast<const QDockWidget*>(checkCommands ? checkCommands->panel() : nullptr)})
+        if (panel != nullptr && panel->isVisible() && !panel->isFloating())
+            return true;
+    return false;
 }
 
 void TForm1::createViewMenu()
@@ -407,9 +431,7 @@ void TForm1::applySizing(int outerWidth, int outerHeight)
     }
     // A docked panel takes room from the client area; the grid then ends
     // where the room does, above the status bar.
-    const bool docked = compareCommands != nullptr && compareCommands->panel()->isVisible()
-        && !compareCommands->panel()->isFloating();
-    if (docked) {
+    if (panelDocked()) {
         width = std::min(width, centralWidget()->width() - kGridLeft);
         height = std::min(height, centralWidget()->height() - top - StatusBar1->lineHeight());
     }
@@ -679,6 +701,7 @@ void TForm1::tableLoaded(bool reload)
     tableShown_ = true;
     edits_.loaded();
     compareCommands->tableLoaded();
+    checkCommands->tableLoaded();
     diskWatch->tableLoaded();
     // The table just saved, read back: the user goes on where they were,
     // in the rows the filter showed.

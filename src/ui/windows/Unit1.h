@@ -21,6 +21,7 @@ class QPushButton;
 
 namespace vt::ui {
 
+class CheckCommands;
 class CompareCommands;
 class DiskWatch;
 class FilterBar;
@@ -135,6 +136,9 @@ public:
     // «Сравнение»: the shown table against its backup or its file on disk.
     QMenu* CompareMenu;
     CompareCommands* compareCommands = nullptr;
+    // «Проверка»: cells that break their column's pattern, marked and listed.
+    QMenu* CheckMenu;
+    CheckCommands* checkCommands = nullptr;
     // «Вид»: the row filter and frozen columns.
     QMenu* ViewMenu;
     FilterBar* FilterBar1 = nullptr;
@@ -153,6 +157,8 @@ public:
     QLabel* StatusNext;
     // The legend and count of a comparison, while one runs.
     QLabel* StatusCompare;
+    // The legend and «Замечание 3 из 12», while a check runs.
+    QLabel* StatusCheck;
     // «Показано 12 из 3 400 строк», while rows are filtered.
     QLabel* StatusFilter;
     // Which rows and columns the grid shows, while a table is too large to
@@ -172,6 +178,9 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void createFindBar();
     void createCompare();
+    void createCheck();
+    // Whether a panel (differences, findings) is docked below the grid.
+    bool panelDocked() const;
     void createViewMenu();
     // Brings the caption, the status bar and the Edit menu up to date.
     void refreshState();
