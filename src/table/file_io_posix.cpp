@@ -634,7 +634,9 @@ void writeInPlace(int fd, const std::string& path, const std::string& target, co
     // back too. Whether that worked is read from the file.
     std::size_t restored = 0;
     writeAtStart(fd, std::string_view(old).substr(0, std::min(touched, old.size())), restored);
-    ::ftruncate(fd, oldSize);
+    // Its own result is not needed: holdsExactly reads what it left.
+    if (::ftruncate(fd, oldSize) != 0) {
+    }
     ::fsync(fd);
     if (holdsExactly(fd, old)) {
         ::unlink(recoveryPath.c_str());
