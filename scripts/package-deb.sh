@@ -63,7 +63,7 @@ cat >"$stage/DEBIAN/control" <<CONTROL
 Package: vantor-types
 Version: $version
 Architecture: $arch
-Maintainer: Vantor Types developers <vantor-types@users.noreply.github.com>
+Maintainer: Vantor Types developers <developers@vantor-types.example>
 Installed-Size: $size
 Depends: $depends, qt6-translations-l10n, shared-mime-info
 Section: utils
