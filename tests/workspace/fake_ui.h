@@ -40,6 +40,7 @@ public:
         recoveryAsked.push_back(question);
         return recovery;
     }
+    void tellRecoveredTextKept(const RecoveredTextKept& kept) override { recoveryKept.push_back(kept); }
     void tableLoaded(bool reload) override
     {
         ++loads;
@@ -69,6 +70,7 @@ public:
     bool stopLongWork = false;                // «Остановить» in runLong's box, when it has one
     std::vector<std::string> longWork;        // what runLong was asked to run
     std::vector<RecoveryQuestion> recoveryAsked;
+    std::vector<RecoveredTextKept> recoveryKept;
     int loads = 0;
     int reloads = 0;  // loads that read back the table just saved
     int saves = 0;
