@@ -92,26 +92,7 @@ std::string messageOf(const std::function<void()>& action)
     }
 }
 
-// The user's state folder for one test: $XDG_STATE_HOME, or %LOCALAPPDATA%.
-class StateFolder {
-public:
-    StateFolder()
-    {
-#ifdef _WIN32
-        ::_putenv_s("LOCALAPPDATA", dir_.path().c_str());
-#else
-        ::setenv("XDG_STATE_HOME", dir_.path().c_str(), 1);
-#endif
-    }
-    std::set<std::string> recoveryFiles() const
-    {
-        const std::string folder = dir_.file("vantor-types");
-        return std::filesystem::exists(test::fsPath(folder)) ? test::namesIn(folder) : std::set<std::string>();
-    }
-
-private:
-    TempDir dir_;
-};
+using test::StateFolder;
 
 TEST(SaveInPlace, ATableWithTwoNamesIsWrittenInPlaceAndLeavesNoRecoveryFile)
 {

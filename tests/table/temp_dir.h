@@ -96,4 +96,28 @@ inline std::set<std::string> namesIn(const std::string& dir)
     return names;
 }
 
+// The user's state folder for as long as it lives, where saves keep their
+// recovery files: $XDG_STATE_HOME, or %LOCALAPPDATA% on Windows. Programs
+// started meanwhile inherit it.
+class StateFolder {
+public:
+    StateFolder()
+    {
+#ifdef _WIN32
+        ::_putenv_s("LOCALAPPDATA", dir_.path().c_str());
+#else
+        ::setenv("XDG_STATE_HOME", dir_.path().c_str(), 1);
+#endif
+    }
+    // The recovery files kept there.
+    std::set<std::string> recoveryFiles() const
+    {
+        const std::string folder = dir_.file("vantor-types");
+        return std::filesystem::exists(fsPath(folder)) ? namesIn(folder) : std::set<std::string>();
+    }
+
+private:
+    TempDir dir_;
+};
+
 }  // namespace vt::test
