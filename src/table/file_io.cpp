@@ -18,7 +18,7 @@ namespace vt {
 
 namespace seam {
 std::int64_t (*inPlaceWrite)(native::File&, const void*, std::size_t, std::uint64_t) = systemInPlaceWrite;
-bool (*replace)(const std::string&, const std::string&, const std::string&, native::ErrorCode&) =
+bool (*replace)(native::File&, const std::string&, const std::string&, const std::string&, native::ErrorCode&) =
     native::replaceWith;
 void (*savePoint)() = nullptr;
 }  // namespace seam
@@ -530,7 +530,7 @@ bool replaceThroughNewFile(const std::string& path, const std::string& target, F
     const std::string folder = native::folderOf(target);
     ErrorCode error = 0;
     // The temporary file stays open, and so locked, through the replace.
-    if (!seam::replace(temp.path(), target, aside, error)) {
+    if (!seam::replace(temp.file(), temp.path(), target, aside, error)) {
         if (native::entryExists(target)) {
             // Both files where they were: the old one whole, so the text
             // goes into it, if it is still the file that was opened.
@@ -608,14 +608,14 @@ bool copyBytesIfAbsent(File& source, const Status& st, std::string_view bytes, c
 }
 
 // Whether every byte of `file` is where the old or the new text has it (the
-// old text counting as zeros past its end, where space was reserved), with
-// the length of one of them or of the longer: what a save in place leaves,
-// killed while it wrote, resized, or put the old bytes back. Anything else
-// was changed since by someone else.
+// old text counting as zeros past its end, where space was reserved), with a
+// length between the two texts' lengths: what a save in place leaves, killed
+// while it wrote (past the old end too, where the system reserves space
+// without lengthening the file), resized, or put the old bytes back.
+// Anything else was changed since by someone else.
 bool isMixOf(std::string_view file, std::string_view before, std::string_view written)
 {
-    const std::size_t longer = std::max(before.size(), written.size());
-    if (file.size() != before.size() && file.size() != written.size() && file.size() != longer)
+    if (file.size() < std::min(before.size(), written.size()) || file.size() > std::max(before.size(), written.size()))
         return false;
     for (std::size_t i = 0; i < file.size(); ++i) {
         const char old = i < before.size() ? before[i] : '\0';

@@ -19,8 +19,8 @@ std::int64_t systemInPlaceWrite(native::File& file, const void* bytes, std::size
 // The call that puts a new file in the table's place (native::replaceWith).
 // Tests make it fail the ways Windows' ReplaceFileW can, the table's name
 // left empty among them.
-extern bool (*replace)(const std::string& from, const std::string& to, const std::string& aside,
-                       native::ErrorCode& error);
+extern bool (*replace)(native::File& file, const std::string& from, const std::string& to,
+                       const std::string& aside, native::ErrorCode& error);
 
 // Called after every step of a save that leaves something on disk (a file
 // created, a piece written, a sync, a rename, a removal); null outside tests.

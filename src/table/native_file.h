@@ -167,14 +167,16 @@ private:
 };
 
 bool removeFile(const std::string& path);
-// Puts the file `from` in the place of `to` in one step, with the data and
-// the name on the disk: rename on POSIX; on Windows ReplaceFileW, which keeps
-// the replaced file's ACL, attributes and streams or fails, with `aside` (a
-// free name in the folder) holding the old file meanwhile, or MoveFileExW
-// where there is no file yet. On failure both files keep their names where
-// the system allows; the caller looks at the name `to` before it removes
-// `from`.
-bool replaceWith(const std::string& from, const std::string& to, const std::string& aside, ErrorCode& error);
+// Puts the file `from` (open as `file`, which holds its lock) in the place
+// of `to` in one step, with the data and the name on the disk: rename on
+// POSIX; on Windows ReplaceFileW, which keeps the replaced file's ACL,
+// attributes and streams or fails, with `aside` (a free name in the folder)
+// holding the old file meanwhile, or MoveFileExW where there is no file yet.
+// `file` stays open and locked, for reading only where the replace needs
+// that. On failure both files keep their names where the system allows; the
+// caller looks at the name `to` before it removes `from`.
+bool replaceWith(File& file, const std::string& from, const std::string& to, const std::string& aside,
+                 ErrorCode& error);
 // Gives the file `from` the name `to` unless `to` is taken (isTaken).
 bool renameNoReplace(const std::string& from, const std::string& to, ErrorCode& error);
 // Makes a rename or new name in `folder` durable; true where there is

@@ -467,7 +467,7 @@ bool removeFile(const std::string& path)
     return ::unlink(path.c_str()) == 0;
 }
 
-bool replaceWith(const std::string& from, const std::string& to, const std::string&, ErrorCode& error)
+bool replaceWith(File&, const std::string& from, const std::string& to, const std::string&, ErrorCode& error)
 {
     if (::rename(from.c_str(), to.c_str()) == 0)
         return true;

@@ -495,9 +495,20 @@ bool File::sync()
     return ::FlushFileBuffers(handleOf(handle_));
 }
 
-bool File::carryAttributesOf(File&, const Status&)
+bool File::carryAttributesOf(File& old, const Status&)
 {
-    // ReplaceFileW carries them, or fails.
+    // ReplaceFileW carries the ACL, attributes and streams, or fails; a
+    // backup, which takes its name by a move, gets the attributes here
+    // (hidden, archive and the like). Read-only waits: the file is still
+    // written, and a read-only table is never saved.
+    FILE_BASIC_INFO basic{};
+    if (!::GetFileInformationByHandleEx(handleOf(old.handle_), FileBasicInfo, &basic, sizeof basic))
+        return true;
+    FILE_BASIC_INFO carried{};
+    carried.FileAttributes = basic.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (carried.FileAttributes == 0)
+        carried.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    ::SetFileInformationByHandle(handleOf(handle_), FileBasicInfo, &carried, sizeof carried);
     return true;
 }
 
@@ -515,19 +526,45 @@ bool removeFile(const std::string& path)
     return ::DeleteFileW(widePath(path).c_str());
 }
 
-bool replaceWith(const std::string& from, const std::string& to, const std::string& aside, ErrorCode& error)
+bool replaceWith(File& file, const std::string& from, const std::string& to, const std::string& aside,
+                 ErrorCode& error)
 {
     const std::wstring source = widePath(from);
     const std::wstring target = widePath(to);
     const std::wstring old = widePath(aside);
+    // ReplaceFileW opens the new file without sharing it for writing: the
+    // handle that wrote it gives way to one that only reads, which takes
+    // the lock over at once, so the file is never long unlocked.
+    if (file.valid()) {
+        File reading = File::open(from, File::Access::Read, error);
+        if (reading.valid()) {
+            file.close();
+            ErrorCode ignored = 0;
+            reading.lock(true, ignored);
+            file = std::move(reading);
+        }
+    }
     // No flag to ignore ACL or merge errors: a file whose ACL, attributes or
     // streams cannot be carried is saved in place instead. With a name for
     // the old file, a replacement that cannot be moved leaves both names.
-    if (::ReplaceFileW(target.c_str(), source.c_str(), old.c_str(), REPLACEFILE_WRITE_THROUGH, nullptr, nullptr)) {
+    const auto replace = [&] {
+        return ::ReplaceFileW(target.c_str(), source.c_str(), old.c_str(), REPLACEFILE_WRITE_THROUGH, nullptr,
+                              nullptr);
+    };
+    bool replaced = replace();
+    error = lastError();
+    // Where the replace takes no file that is open at all (Wine), the lock
+    // goes a moment early: another copy that takes the file for a leftover
+    // then makes the replace fail, and the caller writes into the table.
+    if (!replaced && error == ERROR_SHARING_VIOLATION && file.valid()) {
+        file.close();
+        replaced = replace();
+        error = lastError();
+    }
+    if (replaced) {
         ::DeleteFileW(old.c_str());
         return true;
     }
-    error = lastError();
     if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
         // The old file is under `aside`, the new one under `from`: the old
         // one goes back; should that fail too, both stay where they are.

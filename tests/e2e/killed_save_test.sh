@@ -40,7 +40,12 @@ strace -f -qq -o /dev/null -p "$editor_pid" -P "$types/TShips.txt" \
 strace_pid=$!
 # strace has attached once the editor's status names a tracer.
 tracer_attached() { [ "$(awk '/^TracerPid:/ { print $2 }' "/proc/$editor_pid/status")" != 0 ]; }
-wait_until 5 "strace to attach" tracer_attached
+if ! try_until 5 tracer_attached; then
+    # Where ptrace is limited to a process's own children (Yama), strace
+    # cannot attach to the running editor.
+    echo "SKIP: strace cannot attach to the editor"
+    exit 77
+fi
 choose_save
 xdotool key Return
 wait "$strace_pid" || true

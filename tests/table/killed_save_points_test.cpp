@@ -162,7 +162,9 @@ TEST_P(KilledSavePoints, LeaveAWholeTableAndNothingBehindAfterTheNextOpenAndSave
         const std::string left = test::readBytes(table);
         if (std::optional<UnfinishedSave> save = findUnfinishedSave(table)) {
             const bool tornFile = save->state == UnfinishedSave::State::Torn;
-            EXPECT_NE(save->state, UnfinishedSave::State::ChangedSince);
+            EXPECT_NE(save->state, UnfinishedSave::State::ChangedSince)
+                << "file of " << left.size() << " bytes, the save's texts of " << save->record.before().size()
+                << " and " << save->record.written().size() << ", in " << save->recoveryPath;
             torn += tornFile ? 1 : 0;
             finishUnfinishedSave(table, *save, true);
         } else {

@@ -26,7 +26,7 @@ void put(const std::string& path, std::string_view bytes)
     ASSERT_TRUE(file.write(bytes));
     ASSERT_TRUE(file.sync());
     // Open through the replace, as a save keeps its lock.
-    ASSERT_TRUE(replaceWith(temp, path, path + ".aside", error)) << reason(error);
+    ASSERT_TRUE(replaceWith(file, temp, path, path + ".aside", error)) << reason(error);
     ASSERT_TRUE(file.close());
     ASSERT_FALSE(entryExists(path + ".aside"));
 }

@@ -178,18 +178,19 @@ TEST(SaveInPlace, ARecoveryFileIsFoundByEitherNameAndNeverOverwritesLaterWork)
 // into the file itself. The new text is never lost.
 TEST(SaveFaults, AReplaceThatFailsNeverLosesTheNewText)
 {
-    const auto movesTheOldFileAsideAndFails = [](const std::string&, const std::string& to,
+    const auto movesTheOldFileAsideAndFails = [](native::File&, const std::string&, const std::string& to,
                                                  const std::string& aside, native::ErrorCode& error) {
         std::filesystem::rename(test::fsPath(to), test::fsPath(aside));
         error = native::heldElsewhere();
         return false;
     };
-    const auto failsLeavingBoth = [](const std::string&, const std::string&, const std::string&,
+    const auto failsLeavingBoth = [](native::File&, const std::string&, const std::string&, const std::string&,
                                      native::ErrorCode& error) {
         error = native::heldElsewhere();
         return false;
     };
-    using Replace = bool (*)(const std::string&, const std::string&, const std::string&, native::ErrorCode&);
+    using Replace =
+        bool (*)(native::File&, const std::string&, const std::string&, const std::string&, native::ErrorCode&);
     for (const Replace replace : {static_cast<Replace>(movesTheOldFileAsideAndFails),
                                   static_cast<Replace>(failsLeavingBoth)}) {
         StateFolder state;
@@ -232,10 +233,6 @@ TEST(SaveFaults, OnlyTheEditorsOwnLeftoversAreCleared)
 // A save that is refused because the table is read-only makes no backup first.
 TEST(SaveFaults, ARefusedSaveOfAReadOnlyTableMakesNoBackup)
 {
-#ifndef _WIN32
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root writes through permission bits";
-#endif
     TempDir dir;
     const std::string table = dir.file("TShips.txt");
     test::writeBytes(table, "old;\r\n");
@@ -243,6 +240,12 @@ TEST(SaveFaults, ARefusedSaveOfAReadOnlyTableMakesNoBackup)
                                                           std::filesystem::perms::group_write |
                                                           std::filesystem::perms::others_write,
                                  std::filesystem::perm_options::remove);
+    native::ErrorCode error = 0;
+    if (native::File::open(table, native::File::Access::ReadWrite, error).valid()) {
+        std::filesystem::permissions(test::fsPath(table), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add);
+        GTEST_SKIP() << "this user writes through a read-only mark (root, or Wine run as root)";
+    }
     const std::string message = messageOf([&] {
         replaceFile(table, [](const auto& put) { put("new;\r\n"); }, table + ".old");
     });

@@ -96,6 +96,18 @@ inline std::set<std::string> namesIn(const std::string& dir)
     return names;
 }
 
+// A path as messages name it: with the system's separator, '\\' on Windows.
+inline std::string shownPath(std::string path)
+{
+#ifdef _WIN32
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+#endif
+    return path;
+}
+
 // The user's state folder for as long as it lives, where saves keep their
 // recovery files: $XDG_STATE_HOME, or %LOCALAPPDATA% on Windows. Programs
 // started meanwhile inherit it.
