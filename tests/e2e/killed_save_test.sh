@@ -64,12 +64,12 @@ settle
 xdotool windowfocus --sync "$(file_dialog)"
 xdotool type --delay 10 "$types/TShips.txt"
 xdotool key Return
-# The message box: a window other than the main window, under the
-# program's title (the file dialog and its completion list have others).
+# The message box, asked before the file dialog closes: the window captioned
+# with the program's title, which is the executable's name.
 question_box() {
     local window
     for window in $(other_windows); do
-        if [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$main_title" ]; then
+        if [ "$(xdotool getwindowname "$window" 2>/dev/null)" = "$(basename "$editor")" ]; then
             echo "$window"
             return 0
         fi
