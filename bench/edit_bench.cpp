@@ -4,8 +4,9 @@
 // all, the table's edits and their undo history, the grid's model and view.
 // Each run starts from the loaded table, so that every one changes the same
 // cells. Closing lines print the figures in seconds, the peak memory of a
-// replace all of 4 million cells over the table's size, and that of a paste
-// of 1.9 million cells over the clipboard's text.
+// replace all of 4 million cells over the table's size, that of a paste of
+// 1.9 million cells over the clipboard's text, and the bulk figures over the
+// time it takes to touch the table's text once (BM_TouchTable).
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <QClipboard>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -304,8 +306,20 @@ void BM_DeleteAndRestore100kRows(benchmark::State& state)
     }
 }
 
+// What any bulk command costs at least on this machine: the table's text
+// copied once and its fields counted. The bulk figures are printed over it,
+// so that they tell the work done per byte, whatever the machine.
+void BM_TouchTable(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const std::string copy = tableText();
+        benchmark::DoNotOptimize(std::count(copy.begin(), copy.end(), ';'));
+    }
+}
+
 #define EDIT_BENCHMARK(name) BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2)
 
+BENCHMARK(BM_TouchTable)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 EDIT_BENCHMARK(BM_Paste100kRows);
 EDIT_BENCHMARK(BM_Copy17MB);
 EDIT_BENCHMARK(BM_Paste2MCells);
@@ -338,6 +352,17 @@ int main(int argc, char** argv)
     figure("copy_17mb_s", "BM_Copy17MB");
     figure("undo_paste_2m_cells_s", "BM_UndoPaste2MCells");
     figure("clear_all_12m_cells_and_undo_s", "BM_ClearAllAndUndo");
+    figure("undo_replace_all_4m_s", "BM_UndoReplaceAll4MCells");
+    figure("touch_table_s", "BM_TouchTable");
+    const auto overTouch = [&](const char* name, const char* benchmark, double target) {
+        if (recorder.byBenchmark.count(benchmark) != 0 && recorder.byBenchmark.count("BM_TouchTable") != 0)
+            std::printf("%s %.2f (target %.0f)\n", name,
+                        recorder.byBenchmark[benchmark] / recorder.byBenchmark["BM_TouchTable"], target);
+    };
+    overTouch("replace_all_4m_vs_touch", "BM_ReplaceAll4MCells", 5);
+    overTouch("undo_replace_all_4m_vs_touch", "BM_UndoReplaceAll4MCells", 3);
+    overTouch("paste_2m_cells_vs_touch", "BM_Paste2MCells", 3);
+    overTouch("copy_17mb_vs_touch", "BM_Copy17MB", 1);
     if (recorder.byBenchmark.count("BM_ReplaceAll4MCells") != 0)
     {
         // The aim: no more than twice the changed cells' new text.

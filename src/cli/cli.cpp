@@ -1,12 +1,13 @@
 #include "cli/cli.h"
 
 #include <atomic>
-#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string_view>
 
 #include "cli/cli_args.h"
+#include "cli/cli_files.h"
+#include "cli/table_commands.h"
 #include "table/cell_matcher.h"
 #include "table/cp1251_text.h"
 #include "table/errors.h"
@@ -25,23 +26,6 @@ namespace {
 std::string counted(std::size_t n, const char* one, const char* few, const char* many)
 {
     return std::to_string(n) + " " + russianPlural(n, one, few, many);
-}
-
-bool isFolder(const std::string& utf8)
-{
-    std::error_code ignored;
-    const std::u8string name(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size());
-    return std::filesystem::is_directory(std::filesystem::path(name), ignored);
-}
-
-// The folder as the table files are named from it: with its separator.
-std::string typesFolder(std::string folder)
-{
-    if (!isFolder(folder))
-        throw Error("папка «" + folder + "» не найдена");
-    if (folder.back() != '/' && folder.back() != '\\')
-        folder += '/';
-    return folder;
 }
 
 std::string changesOf(const SaveCheck& check)
@@ -87,7 +71,10 @@ int runCheck(const std::string& folderArg, Output& output)
             }
             output.out += "\n";
         } catch (const Error& error) {
-            output.out += fileName + ": не прочитать: " + error.what() + "\n";
+            // On the error stream, where scripts look for problems; the list
+            // still names the table.
+            output.out += fileName + ": не прочитать\n";
+            output.err += std::string(kProgramName) + ": " + fileName + ": " + error.what() + "\n";
             ++failed;
         }
     }
@@ -127,7 +114,7 @@ int runFind(const std::string& folderArg, const std::string& text, const Argumen
 
     for (const FolderMatch& match : result.matches) {
         output.out += std::string(match.tableName()) + "\t" + std::to_string(match.row) + "\t" +
-                      std::to_string(match.col) + "\t" + cp1251ToUtf8(match.text) + "\n";
+                      std::to_string(match.col) + "\t" + escapedText(match.text) + "\n";
     }
     for (const TableFailure& failure : failures)
         output.err += std::string(kProgramName) + ": " + std::string(kTypeCatalogue[failure.table].name) +
@@ -167,6 +154,12 @@ int runCli(const std::vector<std::string>& args, Output& output)
     try {
         if (parsed.command == "check")
             return runCheck(parsed.words[0], output);
+        if (parsed.command == "lint")
+            return runLint(parsed.words, output);
+        if (parsed.command == "diff")
+            return runDiff(parsed.words[0], parsed.words[1], output);
+        if (parsed.command == "show")
+            return runShow(parsed.words[0], output);
         return runFind(parsed.words[0], parsed.words[1], parsed, output);
     } catch (const Error& error) {
         output.err += std::string(kProgramName) + ": " + error.what() + "\n";

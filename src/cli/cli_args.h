@@ -11,8 +11,8 @@ inline constexpr const char* kProgramName = "vantor-types-cli";
 struct Arguments {
     bool help = false;
     bool version = false;
-    std::string command;             // "check" or "find"
-    std::vector<std::string> words;  // the command's FOLDER and TEXT
+    std::string command;             // "check", "find", "lint", "diff" or "show"
+    std::vector<std::string> words;  // the command's folders, files and text
     bool matchCase = false;
     bool wholeCell = false;
 };

@@ -22,10 +22,10 @@ std::string toUtf8(const wchar_t* wide)
     return out;
 }
 
-void write(DWORD which, std::string_view utf8)
+bool write(DWORD which, std::string_view utf8)
 {
     if (utf8.empty())
-        return;
+        return true;
     const HANDLE handle = ::GetStdHandle(which);
     const int length = static_cast<int>(utf8.size());
     std::wstring wide(static_cast<std::size_t>(::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, nullptr, 0)),
@@ -33,10 +33,8 @@ void write(DWORD which, std::string_view utf8)
     ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), length, wide.data(), static_cast<int>(wide.size()));
     DWORD mode = 0;
     DWORD written = 0;
-    if (::GetConsoleMode(handle, &mode)) {
-        ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
-        return;
-    }
+    if (::GetConsoleMode(handle, &mode))
+        return ::WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr) != 0;
     // Redirected: the bytes a program reading the console's output expects.
     UINT codePage = ::GetConsoleOutputCP();
     if (codePage == 0)
@@ -46,7 +44,8 @@ void write(DWORD which, std::string_view utf8)
     std::string bytes(static_cast<std::size_t>(size), '\0');
     ::WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), bytes.data(), size, nullptr,
                           nullptr);
-    ::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    return ::WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) != 0
+        && written == bytes.size();
 }
 
 }  // namespace
@@ -62,14 +61,14 @@ std::vector<std::string> utf8Arguments(int, char**)
     return args;
 }
 
-void writeOut(std::string_view utf8)
+bool writeOut(std::string_view utf8)
 {
-    write(STD_OUTPUT_HANDLE, utf8);
+    return write(STD_OUTPUT_HANDLE, utf8);
 }
 
-void writeErr(std::string_view utf8)
+bool writeErr(std::string_view utf8)
 {
-    write(STD_ERROR_HANDLE, utf8);
+    return write(STD_ERROR_HANDLE, utf8);
 }
 
 #else
@@ -79,15 +78,16 @@ std::vector<std::string> utf8Arguments(int argc, char** argv)
     return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
 }
 
-void writeOut(std::string_view utf8)
+bool writeOut(std::string_view utf8)
 {
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    std::fflush(stdout);
+    // A full disk shows only when the buffer is flushed.
+    const bool written = std::fwrite(utf8.data(), 1, utf8.size(), stdout) == utf8.size();
+    return std::fflush(stdout) == 0 && written;
 }
 
-void writeErr(std::string_view utf8)
+bool writeErr(std::string_view utf8)
 {
-    std::fwrite(utf8.data(), 1, utf8.size(), stderr);
+    return std::fwrite(utf8.data(), 1, utf8.size(), stderr) == utf8.size();
 }
 
 #endif

@@ -13,8 +13,9 @@ std::vector<std::string> utf8Arguments(int argc, char** argv);
 
 // Writes UTF-8 text to the standard output or error. Linux gets the UTF-8
 // bytes; on Windows a console gets the characters themselves and a file or
-// pipe the console's code page.
-void writeOut(std::string_view utf8);
-void writeErr(std::string_view utf8);
+// pipe the console's code page. False when not every byte was written (a
+// full disk, a closed pipe).
+bool writeOut(std::string_view utf8);
+bool writeErr(std::string_view utf8);
 
 }  // namespace vt::cli

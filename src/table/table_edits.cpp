@@ -208,6 +208,8 @@ TableEdits::TableEdits(CellTable& table) : table_(table)
 
 void TableEdits::writeCell(int col, int row, std::string_view text)
 {
+    if (tick_ != nullptr)
+        (*tick_)();
     const std::string_view now = table_.Cells(col, row);
     if (now == text)
         return;
@@ -218,6 +220,8 @@ void TableEdits::writeCell(int col, int row, std::string_view text)
 void TableEdits::writeRowCells(int row, const std::vector<PackedCells::Update>& cells, CellWrites* replaced,
                                bool writesEveryCell)
 {
+    if (tick_ != nullptr)
+        (*tick_)();
     std::vector<PackedCells::Update> changed;
     std::vector<PackedCells::Update> before;
     changed.reserve(cells.size());
@@ -399,17 +403,38 @@ std::size_t TableEdits::changeRows(const std::function<void(const RowWriter&)>& 
     return changed;
 }
 
-void TableEdits::undo()
+namespace {
+
+// The tick of a step's writes, for as long as the step is written.
+class TickDuring {
+public:
+    TickDuring(const std::function<void()>*& slot, const std::function<void()>& tick) : slot_(slot)
+    {
+        slot_ = tick ? &tick : nullptr;
+    }
+    ~TickDuring() { slot_ = nullptr; }
+    TickDuring(const TickDuring&) = delete;
+    TickDuring& operator=(const TickDuring&) = delete;
+
+private:
+    const std::function<void()>*& slot_;
+};
+
+}  // namespace
+
+void TableEdits::undo(const std::function<void()>& tick)
 {
     finishTyping();
     CellTable::Writes group(table_);
+    const TickDuring during(tick_, tick);
     history_.undo(*this);
 }
 
-void TableEdits::redo()
+void TableEdits::redo(const std::function<void()>& tick)
 {
     finishTyping();
     CellTable::Writes group(table_);
+    const TickDuring during(tick_, tick);
     history_.redo(*this);
 }
 

@@ -83,8 +83,10 @@ public:
     // one step: the selected rows of a filtered view.
     void removeRowRuns(const std::vector<std::pair<int, int>>& runs);
 
-    void undo();
-    void redo();
+    // `tick`, when given, is called as the step writes the table, row by row
+    // or cell by cell: a long one can show its progress.
+    void undo(const std::function<void()>& tick = {});
+    void redo(const std::function<void()>& tick = {});
 
     // The least the history may hold, whatever the table's size
     // (EditHistory::kDefaultByteLimit unless set), from the next load on.
@@ -129,6 +131,8 @@ private:
     Typing typing_;
     std::size_t minimumHistoryBytes_ = EditHistory::kDefaultByteLimit;
     std::function<void()> listener_;
+    // The tick of the undo or redo under way.
+    const std::function<void()>* tick_ = nullptr;
 };
 
 }  // namespace vt

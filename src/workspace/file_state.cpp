@@ -103,4 +103,11 @@ bool changedSince(const FileState& known, const std::string& path)
     return !hash || *hash != *known.hash;
 }
 
+DiskChange diskChangeOf(const FileState& known, const std::string& path)
+{
+    if (known.stamp && !stampOf(path))
+        return DiskChange::Gone;
+    return changedSince(known, path) ? DiskChange::Changed : DiskChange::None;
+}
+
 }  // namespace vt

@@ -45,4 +45,11 @@ FileState stateOf(const std::string& path);
 // no one's file is overwritten and the answer is false.
 bool changedSince(const FileState& known, const std::string& path);
 
+// What another program has done to the file `known` describes, as a watch
+// of the file tells it: nothing (a touch or a write of the same bytes
+// included), a change of its bytes or identity (changedSince), or the file
+// gone from `path` (removed or renamed away; a folder in its place too).
+enum class DiskChange { None, Changed, Gone };
+DiskChange diskChangeOf(const FileState& known, const std::string& path);
+
 }  // namespace vt

@@ -7,6 +7,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "table/errors.h"
 #include "table/file_io.h"
@@ -47,6 +48,19 @@ bool exists(const std::string& path)
     return native::entryExists(path);
 }
 
+// Marks the workspace busy for as long as it lives.
+class BusyGuard {
+public:
+    explicit BusyGuard(bool& busy) : busy_(busy), was_(std::exchange(busy, true)) {}
+    ~BusyGuard() { busy_ = was_; }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    bool& busy_;
+    bool was_;
+};
+
 }  // namespace
 
 Workspace::Workspace(CellTable& table, WorkspaceUi& ui) : table_(table), ui_(ui) {}
@@ -82,6 +96,7 @@ void Workspace::FormCreate()
 bool Workspace::loadTable(const std::string& folder, int item, const std::string& path, Loader loader,
                           bool reload)
 {
+    const BusyGuard busy(busy_);
     FileState loaded;
     try {
         if (path.empty()) {
@@ -137,7 +152,9 @@ bool Workspace::loadTable(const std::string& folder, int item, const std::string
     }
     typesDir_ = folder;
     currentType_ = std::string(kTypeCatalogue[item].name);
-    chosenType_ = currentType_;
+    // The same table read again leaves a pick waiting for the prompt's answer.
+    if (!reload)
+        chosenType_ = currentType_;
     currentFile_ = path.empty() ? currentType_ + std::string(kTableExtension) : fileNameOf(path);
     known_ = loaded;
     ui_.checkTypeItem(item);
@@ -206,6 +223,7 @@ bool Workspace::saveShown()
         throw Error("Папка таблиц типов ещё не открыта, поэтому сохранять некуда. Откройте "
                     "файл TShips.txt из папки types командой «Файл» → «Открыть».");
     }
+    const BusyGuard busy(busy_);
     std::string path;
     std::string name;
     try {
@@ -273,6 +291,36 @@ void Workspace::switchTo(int item)
     const std::string name(kTypeCatalogue[item].name);
     const std::string path = typesDir_.empty() ? std::string() : tableFile(name);
     loadTable(typesDir_, item, path, installTableLF);
+}
+
+std::string Workspace::shownFilePath() const
+{
+    return typesDir_.empty() ? std::string() : typesDir_ + currentFile_;
+}
+
+std::optional<DiskChange> Workspace::shownFileChange() const
+{
+    if (busy_)
+        return std::nullopt;
+    if (typesDir_.empty())
+        return DiskChange::None;
+    return diskChangeOf(known_, shownFilePath());
+}
+
+void Workspace::reloadShown()
+{
+    const std::string path = shownFilePath();
+    if (path.empty()) {
+        throw Error("Папка таблиц типов ещё не открыта, поэтому загружать нечего. Откройте "
+                    "файл TShips.txt из папки types командой «Файл» → «Открыть».");
+    }
+    // A missing file would load as a new, empty table in place of the shown one.
+    if (!stampOf(path)) {
+        throw Error("Файла " + quoted(currentFile_) + " нет в папке " + quoted(typesDir_) +
+                    ", поэтому загружать нечего. Таблица осталась как была; сохранение "
+                    "запишет её в этот файл снова.");
+    }
+    loadTable(typesDir_, *findType(currentType_), path, installTableCR, true);
 }
 
 void Workspace::closePrompt()

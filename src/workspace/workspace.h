@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,8 +57,9 @@ public:
     // file itself stopped; nothing is written into the table file.
     virtual void tellRecoveredTextKept(const RecoveredTextKept& kept) = 0;
     // Told once a load has put a table in place: its edit history starts over.
-    // `reload` is true when «Да» read back the table it had just saved (no
-    // other table picked): the same table, so the window keeps its place.
+    // `reload` is true when the shown table was read again: by «Да» after its
+    // save with no other table picked, or from disk (reloadShown). The same
+    // table, so the window keeps its place.
     virtual void tableLoaded(bool /*reload*/) {}
     // Runs `work`, which changes no table, and returns once it is done: true.
     // A window shows meanwhile that it works, naming `what`. When `stoppable`,
@@ -145,6 +147,19 @@ public:
     // Whether a table other than the shown one waits for the answer.
     bool pickPending() const { return chosenType_ != currentType_; }
 
+    // The file of the shown table, by the name it was loaded or saved under;
+    // empty before a folder is open.
+    std::string shownFilePath() const;
+    // What another program has done to that file since the editor loaded or
+    // last saved it. Nullopt while a load or save is under way, when the
+    // editor itself is changing it, and None before a folder is open.
+    std::optional<DiskChange> shownFileChange() const;
+    // Shows the shown table again as its file now holds it, writing nothing;
+    // its edits are gone. A pick waiting for the prompt's answer stays. A
+    // file that is no longer there is refused with vt::Error, as is a call
+    // before a folder is open; a failed load changes nothing.
+    void reloadShown();
+
 private:
     using Loader = void (*)(CellTable&, std::shared_ptr<const FileText>);
 
@@ -152,7 +167,7 @@ private:
     // and, once the load went through, makes it the table shown. When the
     // user puts off the question about an unfinished save, nothing changes.
     // False when the user stopped the read (see WorkspaceUi::runLong):
-    // nothing changed then.
+    // nothing changed then. A `reload` of the shown table keeps the pick.
     bool loadTable(const std::string& folder, int item, const std::string& path, Loader loader,
                    bool reload = false);
     // The catalogue index of ChosenType.
@@ -165,6 +180,7 @@ private:
     std::string chosenType_{"TShips"};
     std::string currentFile_{"TShips.txt"};
     FileState known_;  // the shown table's file as last loaded or saved
+    bool busy_ = false;  // a load or a save is under way
 };
 
 }  // namespace vt

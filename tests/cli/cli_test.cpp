@@ -84,7 +84,9 @@ TEST(CliCheck, ATableThatCannotBeReadOrAMissingFolderIsTrouble)
     std::filesystem::create_directory(test::fsPath(dir.file("TShips.txt")));
     const CliRun r = run({"check", dir.path()});
     EXPECT_EQ(r.status, kExitTrouble);
-    EXPECT_NE(lineOf(r.output.out, "TShips").find("TShips.txt: не прочитать: "), std::string::npos);
+    // Listed as a table, told why on the error stream, where scripts look.
+    EXPECT_EQ(lineOf(r.output.out, "TShips"), "TShips.txt: не прочитать");
+    EXPECT_EQ(r.output.err.rfind("vantor-types-cli: TShips.txt: ", 0), 0u) << r.output.err;
 
     const CliRun none = run({"check", dir.file("нет такой")});
     EXPECT_EQ(none.status, kExitTrouble);
@@ -144,6 +146,94 @@ TEST_F(CliFind, NothingFoundOrATextWithoutBytesIsSaid)
     EXPECT_NE(foreign.output.err.find("Windows-1251"), std::string::npos);
 }
 
+TEST(CliFindOutput, TabsNulsAndBackslashesInACellAreEscaped)
+{
+    TempDir dir;
+    writeBytes(dir.file("TShips.txt"), std::string("key\ta;key\\b;key\0c;\r\n", 21));
+    const CliRun r = run({"find", dir.path(), "key"});
+    EXPECT_EQ(r.status, kExitOk) << r.output.err;
+    EXPECT_EQ(r.output.out, "TShips\t1\t0\tkey\\ta\nTShips\t1\t1\tkey\\\\b\nTShips\t1\t2\tkey\\0c\n");
+}
+
+// A typo among the ships' prices, a Cyrillic "О" among the lasers' levels.
+class CliLint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string ships = "2;14;\r\n";
+        std::string lasers = "1;8;\r\n";
+        for (int i = 0; i < 12; ++i) {
+            ships += "ship_" + std::to_string(i) + ";" + (i == 4 ? "12,5" : std::to_string(100 + i)) + ";\r\n";
+            lasers += "laser_" + std::to_string(i) + ";" + (i == 7 ? std::string("1\xCE") : std::to_string(i)) + ";\r\n";
+        }
+        writeBytes(dir.file("TShips.txt"), ships);
+        writeBytes(dir.file("TLaser.txt"), lasers);
+        writeBytes(clean.file("TSuns.txt"), "sun_0;1;\r\nsun_1;2;\r\n");
+    }
+    TempDir dir;
+    TempDir clean;
+};
+
+TEST_F(CliLint, PrintsFileRowColumnAndReasonOfEachFinding)
+{
+    const CliRun folder = run({"lint", dir.path()});
+    EXPECT_EQ(folder.status, kExitFound);
+    EXPECT_EQ(folder.output.out,
+              dir.path() + "TLaser.txt:9:1: в столбце 1 целые числа, здесь «1О» (кириллическая буква «О», а не цифра 0)\n" +
+              dir.path() + "TShips.txt:6:1: в столбце 1 целые числа, здесь «12,5» (запятая вместо точки)\n");
+    EXPECT_EQ(folder.output.err, "2 замечания в 2 таблицах.\n");
+
+    const CliRun files = run({"lint", dir.file("TShips.txt"), clean.file("TSuns.txt")});
+    EXPECT_EQ(files.status, kExitFound);
+    EXPECT_EQ(files.output.out, dir.file("TShips.txt") + ":6:1: в столбце 1 целые числа, здесь «12,5» (запятая вместо точки)\n");
+}
+
+TEST_F(CliLint, NothingFoundOrAFileMissing)
+{
+    const CliRun none = run({"lint", clean.path()});
+    EXPECT_EQ(none.status, kExitOk);
+    EXPECT_EQ(none.output.out, "");
+    EXPECT_EQ(none.output.err, "Замечаний нет.\n");
+
+    const CliRun missing = run({"lint", dir.file("TShips.txt"), clean.file("TGates.txt")});
+    EXPECT_EQ(missing.status, kExitTrouble);
+    EXPECT_NE(missing.output.out.find("TShips.txt:6:1: "), std::string::npos);
+    EXPECT_NE(missing.output.err.find("файла «" + clean.file("TGates.txt") + "» нет"), std::string::npos);
+}
+
+TEST(CliDiff, ChangedCellsAddedAndDeletedRowsPairedAsTheEditorDoes)
+{
+    TempDir dir;
+    writeBytes(dir.file("old.txt"), "1;3;\r\nship_a;10;x;\r\nship_b;20;y;\r\nship_c;30;z;\r\n");
+    // ship_b gone, ship_c changed in a cell, ship_d new, a tab in a cell.
+    writeBytes(dir.file("new.txt"), "1;3;\r\nship_a;10;x;\r\nship_c;31;z;\r\nship_d;40;a\tb;\r\n");
+    const CliRun r = run({"diff", dir.file("old.txt"), dir.file("new.txt")});
+    EXPECT_EQ(r.status, kExitFound) << r.output.err;
+    EXPECT_EQ(r.output.out, dir.file("old.txt") + ":3: удалена строка «ship_b;20;y;»\n" +
+                                dir.file("new.txt") + ":3:1: было «30», стало «31»\n" +
+                                dir.file("new.txt") + ":4: добавлена строка «ship_d;40;a\\tb;»\n");
+    EXPECT_EQ(r.output.err, "3 отличия.\n");
+
+    const CliRun same = run({"diff", dir.file("old.txt"), dir.file("old.txt")});
+    EXPECT_EQ(same.status, kExitOk);
+    EXPECT_EQ(same.output.out, "");
+
+    const CliRun missing = run({"diff", dir.file("old.txt"), dir.file("gone.txt")});
+    EXPECT_EQ(missing.status, kExitTrouble);
+    EXPECT_NE(missing.output.err.find("gone.txt» нет"), std::string::npos);
+}
+
+TEST(CliShow, PrintsEachLineInUtf8WithItsFieldsAsTheyAre)
+{
+    TempDir dir;
+    // "Оса" in Windows-1251; a line with LF only, a last one without an end.
+    writeBytes(dir.file("TMissiles.txt"), "1;5;\r\nm_0;\xCE\xF1\xE0;421;\t;\nm_1; x ;");
+    const CliRun r = run({"show", dir.file("TMissiles.txt")});
+    EXPECT_EQ(r.status, kExitOk);
+    EXPECT_EQ(r.output.out, "1;5;\nm_0;Оса;421;\t;\nm_1; x ;\n");
+    EXPECT_EQ(run({"show", dir.file("none.txt")}).status, kExitTrouble);
+}
+
 TEST(CliArgs, HelpVersionAndWrongCommandLines)
 {
     const CliRun help = run({"--help"});
@@ -164,6 +254,10 @@ TEST(CliArgs, HelpVersionAndWrongCommandLines)
         {{"check", "a", "b"}, "лишнее слово «b»"},
         {{"find", "a", "b", "--all"}, "неизвестный параметр «--all»"},
         {{"check", "a", "--case"}, "только к команде find"},
+        {{"lint"}, "команде lint нужна ПАПКА или ФАЙЛ"},
+        {{"lint", "a", "--whole"}, "только к команде find"},
+        {{"diff", "a"}, "команде diff нужны СТАРЫЙ и НОВЫЙ"},
+        {{"show", "a", "b"}, "лишнее слово «b»"},
     };
     for (const Case& c : cases) {
         const CliRun r = run(c.args);

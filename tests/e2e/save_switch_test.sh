@@ -85,7 +85,8 @@ step "Выход with unsaved edits asks; «Нет» ends the program without sa
 edit_current_cell zzz
 choose_save
 open_file_menu
-xdotool key Down Down Down Return
+# Up from no item goes round to the last one, «Выход».
+xdotool key Up Return
 wait_until 5 "the question before closing" has_other_window
 settle
 shot close-question

@@ -154,7 +154,8 @@ shot prompt-back
 step "Выход ends the program with no question asked"
 open_file_menu
 started=$(date +%s%N)
-xdotool key Down Down Down Return
+# Up from no item goes round to the last one, «Выход».
+xdotool key Up Return
 wait_until 10 "the editor to end" editor_ended
 took_ms=$((($(date +%s%N) - started) / 1000000))
 wait "$editor_pid" || fail "the editor ended with status $?"

@@ -15,11 +15,13 @@
 #include <QTest>
 
 #include <atomic>
+#include <optional>
 #include <string>
 
 #include "ui/grid/clipboard_block.h"
 #include "ui/grid/cp1251.h"
 #include "ui/form_bench.h"
+#include "ui/grid/cell_editor.h"
 #include "ui/grid/cell_table_model.h"
 #include "ui/grid/grid_commands.h"
 #include "ui/grid/paste_read.h"
@@ -42,6 +44,68 @@ QString clipboardText()
 void setClipboard(const QString& text)
 {
     QGuiApplication::clipboard()->setText(text);
+}
+
+// A spreadsheet's copy of its cells as text, as Calc makes it: cells joined
+// by tabs, every row ended by `lineEnd`; a cell is put in quotes, its quotes
+// doubled, only when it holds a tab or a line break.
+QString spreadsheetCopy(const CellBlock& sheet, const QString& lineEnd)
+{
+    QString text;
+    for (const QStringList& row : sheet) {
+        for (qsizetype col = 0; col < row.size(); ++col) {
+            if (col > 0)
+                text += u'\t';
+            QString cell = row[col];
+            if (cell.contains(u'\t') || cell.contains(u'\n'))
+                cell = u'"' + cell.replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+            text += cell;
+        }
+        text += lineEnd;
+    }
+    return text;
+}
+
+// A spreadsheet's paste of text, as Calc reads it with the separator a tab
+// and the text delimiter a double quote: a cell that begins with a quote runs
+// to the quote that closes it, a doubled quote inside standing for one.
+CellBlock spreadsheetPaste(const QString& text)
+{
+    CellBlock sheet;
+    QStringList row;
+    QString cell;
+    qsizetype i = 0;
+    const auto endCell = [&] {
+        row.append(cell);
+        cell.clear();
+    };
+    while (i < text.size()) {
+        if (cell.isEmpty() && text[i] == u'"') {
+            for (++i; i < text.size(); ++i) {
+                if (text[i] == u'"' && i + 1 < text.size() && text[i + 1] == u'"')
+                    cell += text[++i];
+                else if (text[i] == u'"')
+                    break;
+                else
+                    cell += text[i];
+            }
+            ++i;
+            continue;
+        }
+        if (text[i] == u'\t') {
+            endCell();
+        } else if (text[i] == u'\r' || text[i] == u'\n') {
+            if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+            endCell();
+            sheet.append(row);
+            row.clear();
+        } else {
+            cell += text[i];
+        }
+        ++i;
+    }
+    return sheet;
 }
 
 // A shown main window over "a;b;c;" / "d;e;f;" / "g;h;i;", the grid focused
@@ -82,6 +146,8 @@ private slots:
     void blockText_data();
     void blockText();
     void copiedRangeIsTabSeparatedUnicode();
+    void cellsGoToASpreadsheetAndBackUnchanged_data();
+    void cellsGoToASpreadsheetAndBackUnchanged();
     void pastedBlockGrowsTheTableInOneStep();
     void onePastedValueFillsTheSelection();
     void aStoppedPasteChangesNothingAndAFinishedOneIsOneStep();
@@ -91,6 +157,7 @@ private slots:
     void aBlockAndItsUndoTellTheViewOnce();
     void anOpenEditorKeepsItsOwnKeys();
     void rowsGoInAboveAndOutOfTheSelectionUndoably();
+    void shiftF10OpensTheContextMenuWhereTheKeyboardWorks();
     void selectAllAndGoToRow();
     void everyCommandThatMovesTheCurrentCellAnchorsThere_data();
     void everyCommandThatMovesTheCurrentCellAnchorsThere();
@@ -116,6 +183,14 @@ void GridCommandsTest::blockText_data()
                                                               << "\"\"\"q\"\"\"\n";
     QTest::newRow("a quote that closes nothing is text") << "\"ab\tc" << CellBlock{{"\"ab", "c"}}
                                                          << "\"\"\"ab\"\tc\n";
+    QTest::newRow("a cell in quotes that a spreadsheet did not quote keeps them")
+        << QString::fromUtf8("\"в кавычках\"\t\"x\"\r\n\"\"")
+        << CellBlock{{QString::fromUtf8("\"в кавычках\""), "\"x\""}, {"\"\"", ""}}
+        << QString::fromUtf8("\"\"\"в кавычках\"\"\"\t\"\"\"x\"\"\"\n\"\"\"\"\"\"\t\n");
+    QTest::newRow("a quoted line break, with and without quotes inside")
+        << "\"a\nb\"\t\"say \"\"hi\"\"\r\nthere\"\n"
+        << CellBlock{{"a\nb", "say \"hi\"\r\nthere"}}
+        << "\"a\nb\"\t\"say \"\"hi\"\"\r\nthere\"\n";
     QTest::newRow("Cyrillic") << QString::fromUtf8("Стриж\t381") << CellBlock{{QString::fromUtf8("Стриж"), "381"}}
                               << QString::fromUtf8("Стриж\t381\n");
     QTest::newRow("a tab at the very end ends an empty cell") << "a\t" << CellBlock{{"a", ""}} << "a\t\n";
@@ -161,6 +236,48 @@ void GridCommandsTest::copiedRangeIsTabSeparatedUnicode()
     b.grid()->goToCell(0, 3);
     pressKey(Qt::Key_Insert, Qt::ControlModifier);
     QCOMPARE(clipboardText(), "g\n");
+}
+
+void GridCommandsTest::cellsGoToASpreadsheetAndBackUnchanged_data()
+{
+    QTest::addColumn<QString>("lineEnd");
+    QTest::newRow("rows ended by LF") << "\n";
+    QTest::newRow("rows ended by CR LF") << "\r\n";
+}
+
+void GridCommandsTest::cellsGoToASpreadsheetAndBackUnchanged()
+{
+    QFETCH(QString, lineEnd);
+    // What a cell can hold, quotes anywhere; no line breaks, which no cell
+    // of a type table holds.
+    const CellBlock sheet{
+        {QString::fromUtf8("\"в кавычках\""), "\"x\"", "plain"},
+        {"\"\"", "a\"b", "\"open"},
+        {"\"q\" and \"r\"", "\"1\", \"2\"", "end\""},
+    };
+    Bench b;
+    // The spreadsheet's copy pasted into the editor: each cell as it was.
+    b.grid()->goToCell(0, 1);
+    setClipboard(spreadsheetCopy(sheet, lineEnd));
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(b.cell(0, 1), "\"\xe2 \xea\xe0\xe2\xfb\xf7\xea\xe0\xf5\"");
+    QCOMPARE(b.cell(1, 2), "a\"b");
+    QCOMPARE(b.cell(0, 3), "\"q\" and \"r\"");
+    const std::string pasted = b.rows();
+
+    // The editor's copy pasted into the spreadsheet: the same cells.
+    b.select(0, 1, 2, 3);
+    pressKey(Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(spreadsheetPaste(clipboardText()), sheet);
+
+    // And copied from there into the editor again: the same bytes.
+    b.openTable("a;b;c;\r\n");
+    b.grid()->setFocus();
+    b.grid()->goToCell(0, 1);
+    setClipboard(spreadsheetCopy(spreadsheetPaste(clipboardText()), lineEnd));
+    pressKey(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(b.rows(), pasted);
+    QVERIFY(b.failures.empty());
 }
 
 void GridCommandsTest::pastedBlockGrowsTheTableInOneStep()
@@ -254,11 +371,21 @@ void GridCommandsTest::aStoppedPasteChangesNothingAndAFinishedOneIsOneStep()
                        "|r3a|r3b|r3c|r3d|\n|r4a|r4b|r4c|r4d|\n|r5a|r5b|r5c|r5d|\n");
     QCOMPARE(b.cell(4, 0), "4");
     QCOMPARE(b.form.UndoAction->text(), QString::fromUtf8("Отменить: вставка"));
+    const std::string pasted = b.rows();
+
+    // Its undo and redo show the same box, once each, with no stop: they
+    // change the table as they go.
+    vt::test::ProgressWatch watching(vt::test::ProgressWatch::None);
     b.form.UndoAction->trigger();
     QCOMPARE(b.rows(), before);
     QCOMPARE(b.form.table().ColCount(), 3);
     QVERIFY(!b.form.UndoAction->isEnabled());
     QVERIFY(!b.form.edits().modified());
+    b.form.RedoAction->trigger();
+    QCOMPARE(b.rows(), pasted);
+    QCOMPARE(watching.shown, QStringList({QString::fromUtf8("Отмена: «вставка» в таблице «TShips.txt»…"),
+                                          QString::fromUtf8("Повтор: «вставка» в таблице «TShips.txt»…")}));
+    QCOMPARE(watching.stopButtons, 0);
     QVERIFY(b.failures.empty());
 }
 
@@ -385,6 +512,52 @@ void GridCommandsTest::rowsGoInAboveAndOutOfTheSelectionUndoably()
     QVERIFY(b.failures.empty());
 }
 
+void GridCommandsTest::shiftF10OpensTheContextMenuWhereTheKeyboardWorks()
+{
+    Bench b;
+    b.select(1, 2, 2, 3);
+    struct Shown {
+        QList<QAction*> actions;
+        QPoint at;
+        QWidget* owner;
+    };
+    // The menu that Shift+F10 opens, closed as it shows.
+    const auto menuOfShiftF10 = [](QWidget* focused) {
+        std::optional<Shown> shown;
+        QTimer::singleShot(0, [&shown] {
+            if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                shown = Shown{menu->actions(), menu->pos(), menu->parentWidget()};
+                menu->close();
+            }
+        });
+        QTest::keyClick(focused, Qt::Key_F10, Qt::ShiftModifier);
+        // A menu that does not wait for its answer is still open.
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = Shown{menu->actions(), menu->pos(), menu->parentWidget()};
+            menu->close();
+        }
+        return shown;
+    };
+
+    // On the grid: its own menu, at the current cell, the selection kept.
+    const std::optional<Shown> grid = menuOfShiftF10(b.grid());
+    QVERIFY(grid.has_value());
+    QVERIFY(grid->actions.contains(b.form.gridCommands->PasteAction));
+    QVERIFY(grid->actions.contains(b.form.gridCommands->DeleteRowsAction));
+    const QRect cell = b.grid()->visualRect(b.grid()->currentIndex());
+    QCOMPARE(grid->at, b.grid()->viewport()->mapToGlobal(cell.center()));
+    QCOMPARE(b.grid()->selectionModel()->selectedIndexes().size(), 4);
+
+    // In an open editor: the editor's menu, for its text.
+    QTest::keyClick(b.grid(), Qt::Key_F2);
+    QVERIFY(b.grid()->editorOpen());
+    const std::optional<Shown> editor = menuOfShiftF10(b.grid()->editor());
+    QVERIFY(editor.has_value());
+    QVERIFY(!editor->actions.contains(b.form.gridCommands->DeleteRowsAction));
+    QCOMPARE(editor->owner, b.grid()->editor());
+    QVERIFY(b.grid()->editorOpen());
+}
+
 void GridCommandsTest::selectAllAndGoToRow()
 {
     Bench b;
@@ -396,6 +569,9 @@ void GridCommandsTest::selectAllAndGoToRow()
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->intMinimum(), 1);
         QCOMPARE(dialog->intMaximum(), 3);
+        // Room for the whole title beside a title bar's buttons.
+        const QFontMetrics title(QApplication::font());
+        QVERIFY(dialog->width() > title.horizontalAdvance(dialog->windowTitle()) + 150);
         dialog->setIntValue(3);
         dialog->accept();
     });

@@ -4,6 +4,7 @@
 // stand in for the real ones, which the last case checks on a large table.
 
 #include <QAbstractItemModelTester>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
@@ -83,6 +84,7 @@ private slots:
     void copyClearAndDeleteActOnTheSelectedCells();
     void theWheelAtTheEndOfTheScrollBarMovesTheWindow();
     void findAndTheFilterReachRowsPastTheWindow();
+    void rowNumbersAreTheTablesOwn();
     void frozenColumnsAndFilterBoxesKeepToTheirColumns();
     void theHeaderShowsTheWidthsOfTheWindowsColumns();
     void aTableThatFitsIsShownWhole();
@@ -292,6 +294,52 @@ void GridWindowTest::findAndTheFilterReachRowsPastTheWindow()
     QVERIFY(!b.model()->filtered());
     QCOMPARE(b.grid()->currentCell(), QPoint(0, 30));
     QCOMPARE(b.shownCurrent(), QStringLiteral("r30c0"));
+}
+
+void GridWindowTest::rowNumbersAreTheTablesOwn()
+{
+    Bench b;
+    auto* toggle = b.form.findChild<QAction*>(QStringLiteral("RowNumbersAction"));
+    QVERIFY(toggle != nullptr);
+    QVERIFY(b.form.ViewMenu->actions().contains(toggle));
+    QHeaderView* numbers = b.grid()->verticalHeader();
+    // Off at first: the cells begin at the grid's left edge.
+    QVERIFY(!toggle->isChecked());
+    QVERIFY(numbers->isHidden());
+    const int cellsLeft = b.grid()->viewport()->x();
+
+    toggle->trigger();
+    QVERIFY(numbers->isVisibleTo(b.grid()));
+    QVERIFY(b.grid()->viewport()->x() >= cellsLeft + numbers->fontMetrics().horizontalAdvance("50"));
+    // The number beside each row shown is its table row, the one the status
+    // bar and «Перейти к строке» name, also past the window's start.
+    const auto numberBeside = [&b](const QPoint& cell) {
+        const QModelIndex index = b.model()->indexOfCell(cell.x(), cell.y());
+        return b.model()->headerData(index.row(), Qt::Vertical).toString();
+    };
+    QCOMPARE(numberBeside(QPoint(0, 1)), "1");
+    b.grid()->goToCell(0, 45);
+    QVERIFY(b.model()->windowRow() > 0);
+    QCOMPARE(numberBeside(QPoint(0, 45)), "45");
+    QCOMPARE(numberBeside(b.grid()->currentCell()), QString::number(b.grid()->currentCell().y()));
+
+    // Filtered: the numbers of the rows let through.
+    b.form.FilterBar1->openBar();
+    b.form.FilterBar1->box(0)->setText(QStringLiteral("r4"));
+    b.form.FilterBar1->apply();
+    QStringList shown;
+    for (int row = 0; row < b.model()->rowCount(); ++row)
+        shown << b.model()->headerData(row, Qt::Vertical).toString();
+    QCOMPARE(shown.first(), "4");
+    QVERIFY(shown.contains("40"));
+    QVERIFY(!shown.contains("5"));
+
+    // The filter's boxes move with the cells, both ways.
+    QCOMPARE(b.form.FilterBar1->box(0)->x(), b.grid()->viewport()->x());
+    toggle->trigger();
+    QVERIFY(numbers->isHidden());
+    QCOMPARE(b.grid()->viewport()->x(), cellsLeft);
+    QCOMPARE(b.form.FilterBar1->box(0)->x(), cellsLeft);
 }
 
 void GridWindowTest::frozenColumnsAndFilterBoxesKeepToTheirColumns()

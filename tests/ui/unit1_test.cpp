@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QTest>
 #include <QTreeView>
@@ -45,6 +46,7 @@ private slots:
     void typesItemsAreRadioItemsCheckedOnlyByLoads();
     void accessKeysAreGivenWhenAMenuOpens();
     void accessKeysUseEachCharacterOnce();
+    void leftAndRightLeaveTheTypesMenuFromAnyItem();
     void openDialogLoadsBeforeItCloses();
     void openDialogCancelledChangesNothing();
 };
@@ -331,6 +333,34 @@ void Unit1Test::accessKeysAreGivenWhenAMenuOpens()
     emit b.form.N1->aboutToShow();
     QCOMPARE(b.form.N2->text(), QString::fromUtf8("Открыть"));
     QCOMPARE(b.form.N5->text(), QString::fromUtf8("Выход"));
+}
+
+void Unit1Test::leftAndRightLeaveTheTypesMenuFromAnyItem()
+{
+    FormBench b;
+    b.show();
+    QMenuBar* bar = b.form.MainMenu1;
+    // The Types menu, opened from the keyboard as F10 and Right do, with
+    // each of its ends current in turn: the middle and the end, where a menu
+    // of two columns has its second column.
+    for (const char* item : {"Ships1", "WareLists1"}) {
+        bar->setActiveAction(b.form.N6->menuAction());
+        QTRY_VERIFY(b.form.N6->isVisible());
+        b.form.N6->setActiveAction(b.typeItem(item));
+        // One column, within the screen: the rest scrolls.
+        QVERIFY(b.form.N6->height() <= b.form.N6->screen()->availableGeometry().height());
+        QTest::keyClick(b.form.N6, Qt::Key_Right);
+        QTRY_COMPARE(bar->activeAction(), b.form.CompareMenu->menuAction());
+        QTRY_VERIFY(b.form.CompareMenu->isVisible());
+        QTest::keyClick(b.form.CompareMenu, Qt::Key_Left);
+        QTRY_COMPARE(bar->activeAction(), b.form.N6->menuAction());
+        QTRY_VERIFY(b.form.N6->isVisible());
+        b.form.N6->setActiveAction(b.typeItem(item));
+        QTest::keyClick(b.form.N6, Qt::Key_Left);
+        QTRY_COMPARE(bar->activeAction(), b.form.EditMenu->menuAction());
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        QTest::keyClick(bar, Qt::Key_Escape);
+    }
 }
 
 void Unit1Test::accessKeysUseEachCharacterOnce()

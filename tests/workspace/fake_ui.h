@@ -53,6 +53,8 @@ public:
         if (stopLongWork && stoppable)
             return false;  // the user stopped waiting before the work ended
         work();
+        if (afterLongWork)
+            afterLongWork();
         return true;
     }
 
@@ -69,6 +71,7 @@ public:
     RecoveryChoice recovery = RecoveryChoice::Written;  // the answer to chooseRecoveredTable
     bool stopLongWork = false;                // «Остановить» in runLong's box, when it has one
     std::vector<std::string> longWork;        // what runLong was asked to run
+    std::function<void()> afterLongWork;      // run by runLong once the work is done
     std::vector<RecoveryQuestion> recoveryAsked;
     std::vector<RecoveredTextKept> recoveryKept;
     int loads = 0;

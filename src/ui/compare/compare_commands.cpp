@@ -97,6 +97,18 @@ void CompareCommands::compareClick(CompareSession::Against against)
     sessionChanged();  // the check marks follow even when the start failed
 }
 
+void CompareCommands::compareWithFileOnDisk()
+{
+    if (session_.active() && session_.against() == CompareSession::Against::FileOnDisk) {
+        grid_.closeEditorAndStore();
+        runAction([this] { session_.reread(); });
+        panel_->show();
+        sessionChanged();
+        return;
+    }
+    compareClick(CompareSession::Against::FileOnDisk);
+}
+
 void CompareCommands::tableChanged()
 {
     session_.tableChanged();

@@ -38,6 +38,10 @@ public:
     // Starts the comparison `against`, or ends it when it is the one running.
     void compareClick(CompareSession::Against against);
 
+    // The comparison with the file on disk, started, or read again when it
+    // is the one running: for a file that another program has just changed.
+    void compareWithFileOnDisk();
+
     // The shown table changed, was loaded (the same one again keeps the
     // comparison), or was saved.
     void tableChanged();

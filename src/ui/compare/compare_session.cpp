@@ -70,7 +70,7 @@ void CompareSession::cellsChanged(const QModelIndex& first, const QModelIndex& l
 
 CompareSession::~CompareSession()
 {
-    grid_.cellModel()->setShading(nullptr);
+    grid_.cellModel()->removeShading(this);
 }
 
 void CompareSession::start(Against against, const std::string& path)
@@ -90,7 +90,7 @@ void CompareSession::start(Against against, const std::string& path)
     active_ = true;
     current_ = -1;
     wholeTable_ = true;
-    grid_.cellModel()->setShading(this);
+    grid_.cellModel()->addShading(this);
     compare();
 }
 
@@ -104,7 +104,7 @@ void CompareSession::end()
     comparison_ = TableComparison();
     changedRows_.clear();
     current_ = -1;
-    grid_.cellModel()->setShading(nullptr);
+    grid_.cellModel()->removeShading(this);
     grid_.viewport()->update();
     emit ended();
     emit changed();

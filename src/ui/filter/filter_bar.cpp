@@ -64,6 +64,9 @@ FilterBar::FilterBar(StringGrid* grid)
     connect(grid_, &StringGrid::rowFilteredOut, this, &FilterBar::rowWanted);
     connect(grid_, &StringGrid::windowChanged, this, &FilterBar::windowMoved);
     grid_->installEventFilter(this);
+    // The cells move over when the row numbers show or hide.
+    cells_ = grid_->viewport();
+    cells_->installEventFilter(this);
 }
 
 int FilterBar::barHeight() const
@@ -242,6 +245,9 @@ bool FilterBar::eventFilter(QObject* watched, QEvent* event)
     if (watched == grid_ && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         setGeometry(grid_->x(), grid_->y() - barHeight(), grid_->width(), barHeight());
         placeBoxes();
+    } else if (watched == cells_) {
+        if (event->type() == QEvent::Move)
+            placeBoxes();
     } else if (watched != grid_ && event->type() == QEvent::FocusIn) {
         const auto at = std::find(boxes_.begin(), boxes_.end(), watched);
         if (at != boxes_.end())

@@ -66,6 +66,9 @@ private:
     void windowMoved();
 
     StringGrid* grid_;
+    // The grid's cells, watched for moves; kept, as the grid may be half
+    // gone when they hear of it.
+    QObject* cells_ = nullptr;
     QAction* toggle_;
     std::vector<QLineEdit*> boxes_;
     std::vector<QString> droppedTexts_;  // what the boxes held at the last drop

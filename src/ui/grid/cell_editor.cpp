@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "ui/grid/cell_input.h"
+#include "ui/grid/menu_key.h"
 
 namespace vt::ui {
 
@@ -74,6 +75,11 @@ void CellEditor::keyPressEvent(QKeyEvent* event)
     if (event->matches(QKeySequence::Paste)) {
         event->accept();
         pasteFrom(QClipboard::Clipboard);
+        return;
+    }
+    if (isContextMenuKey(event)) {
+        event->accept();
+        openContextMenuAt(this, cursorRect().center());
         return;
     }
     switch (event->key()) {

@@ -118,6 +118,8 @@ void CellTableModel::emitWindowChanged(bool columnsMoved)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     if (columnsMoved && columnCount() > 0)
         emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
+    if (rowCount() > 0)
+        emit headerDataChanged(Qt::Vertical, 0, rowCount() - 1);
     movingWindow_ = false;
     emit windowMoved(columnsMoved);
 }
@@ -156,8 +158,8 @@ QVariant CellTableModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return decodeCp1251(text);
     case Qt::BackgroundRole:
-        if (shading_ != nullptr)
-            if (const QColor shade = shading_->background(col, row); shade.isValid())
+        for (const CellShading* shading : shadings_)
+            if (const QColor shade = shading->background(col, row); shade.isValid())
                 return shade;
         if (edits_.marks().isChanged(col, row, text))
             return kChangedBackground;
@@ -165,6 +167,17 @@ QVariant CellTableModel::data(const QModelIndex& index, int role) const
     default:
         return {};
     }
+}
+
+void CellTableModel::addShading(const CellShading* shading, bool first)
+{
+    removeShading(shading);
+    shadings_.insert(first ? shadings_.begin() : shadings_.end(), shading);
+}
+
+void CellTableModel::removeShading(const CellShading* shading)
+{
+    shadings_.erase(std::remove(shadings_.begin(), shadings_.end(), shading), shadings_.end());
 }
 
 bool CellTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -189,6 +202,12 @@ Qt::ItemFlags CellTableModel::flags(const QModelIndex& index) const
 
 QVariant CellTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // The row header, when shown, numbers the rows as the table does.
+    if (orientation == Qt::Vertical) {
+        if (role != Qt::DisplayRole || section < 0 || section >= rowCount())
+            return {};
+        return QString::number(tableRow(section));
+    }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || table_.FixedRows() == 0
         || section < 0 || section >= columnCount())
         return {};

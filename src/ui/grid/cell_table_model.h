@@ -5,6 +5,7 @@
 #include <QRect>
 
 #include <optional>
+#include <vector>
 
 #include "table/cell_table.h"
 #include "table/shown_rows.h"
@@ -45,8 +46,10 @@ public:
 
     CellTable& table() const { return table_; }
     TableEdits& edits() const { return edits_; }
-    // Backgrounds put over the changed-cell marks (none: nullptr).
-    void setShading(const CellShading* shading) { shading_ = shading; }
+    // Backgrounds put over the changed-cell marks: a comparison's, a check's.
+    // Where two shade a cell, the one added with `first` shows.
+    void addShading(const CellShading* shading, bool first = false);
+    void removeShading(const CellShading* shading);
 
     // Table row of a model row, table column of a model column, and the
     // model index of a table cell (invalid for a header cell, a cell outside
@@ -153,7 +156,7 @@ private:
     bool endRowsReset();
 
     Pending pending_ = Pending::None;
-    const CellShading* shading_ = nullptr;
+    std::vector<const CellShading*> shadings_;
     std::optional<ShownRows> shown_;
     bool removingShown_ = false;
     bool resettingRows_ = false;

@@ -44,6 +44,21 @@ std::ptrdiff_t quotedEnd(Text text, std::ptrdiff_t pos)
     return -1;
 }
 
+// Whether the inside of a quoted cell, from `first` to `end`, holds what made
+// a spreadsheet quote it: a tab, a line break or a quote (doubled). A cell in
+// quotes with none of them inside was not quoted; its quotes are its own, as
+// a spreadsheet copies a cell that reads "like this".
+template <typename Text>
+bool quotedForAReason(Text text, std::ptrdiff_t first, std::ptrdiff_t end)
+{
+    for (std::ptrdiff_t i = first; i < end; ++i) {
+        const char32_t c = unitAt(text, i);
+        if (c == '"' || c == '\t' || isLineEnd(c))
+            return true;
+    }
+    return false;
+}
+
 // Reads a block's text: lines ended by CR LF, LF or CR (a last line end adds
 // no row), cells split at tabs. Tells onCell(first, end, quoted) the span of
 // every cell (inside the quotes of a quoted one, its quotes still doubled)
@@ -54,7 +69,9 @@ void readBlockText(Text text, OnCell&& onCell, OnRowEnd&& onRowEnd)
     const auto size = static_cast<std::ptrdiff_t>(text.size());
     std::ptrdiff_t pos = 0;
     while (pos < size) {
-        const std::ptrdiff_t closing = unitAt(text, pos) == '"' ? quotedEnd(text, pos) : -1;
+        std::ptrdiff_t closing = unitAt(text, pos) == '"' ? quotedEnd(text, pos) : -1;
+        if (closing >= 0 && !quotedForAReason(text, pos + 1, closing))
+            closing = -1;  // read as it stands, up to the closing quote's separator
         if (closing >= 0) {
             onCell(pos + 1, closing, true);
             pos = closing + 1;

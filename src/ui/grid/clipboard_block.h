@@ -23,8 +23,11 @@ using CellBlock = QList<QStringList>;
 QString blockToText(const CellBlock& block);
 
 // The block a text stands for: lines ended by CR LF, LF or CR (a last line
-// end adds no row), cells split at tabs, quoted cells unquoted. Rows shorter
-// than the longest are filled with empty cells. Empty text is an empty block.
+// end adds no row), cells split at tabs, quoted cells unquoted. A cell is
+// read as quoted only when its inside holds a tab, a line break or a doubled
+// quote, the only cells a spreadsheet quotes: "like this" is kept with its
+// quotes. Rows shorter than the longest are filled with empty cells. Empty
+// text is an empty block.
 CellBlock textToBlock(const QString& text);
 
 // The same for the bytes of cells, read and written in one go, for blocks of

@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QMenu>
 
 #include "table/cell_writes.h"
@@ -21,6 +20,7 @@
 #include "ui/grid/clipboard_block.h"
 #include "ui/grid/cp1251.h"
 #include "ui/grid/paste_read.h"
+#include "ui/grid/row_number_dialog.h"
 #include "ui/windows/long_work.h"
 #include "ui/windows/failure.h"
 #include "ui/grid/string_grid.h"
@@ -304,12 +304,8 @@ void GridCommands::goToRow()
     const CellTable& table = grid_.table();
     const int first = table.FixedRows();
     const int last = table.RowCount() - 1;
-    bool ok = false;
-    const int row = QInputDialog::getInt(&grid_, QStringLiteral("Перейти к строке"),
-                                         QStringLiteral("Номер строки (%1–%2):").arg(first).arg(last),
-                                         grid_.currentCell().y(), first, last, 1, &ok);
-    if (ok)
-        grid_.revealCell(grid_.currentCell().x(), row);
+    if (const std::optional<int> row = askRowNumber(&grid_, first, last, grid_.currentCell().y()))
+        grid_.revealCell(grid_.currentCell().x(), *row);
 }
 
 void GridCommands::showContextMenu(const QPoint& at)

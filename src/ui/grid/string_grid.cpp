@@ -21,6 +21,7 @@
 #include "ui/grid/cell_input.h"
 #include "ui/windows/failure.h"
 #include "ui/grid/header_row.h"
+#include "ui/grid/menu_key.h"
 
 namespace vt::ui {
 
@@ -396,6 +397,11 @@ void StringGrid::paintEvent(QPaintEvent* event)
 
 void StringGrid::keyPressEvent(QKeyEvent* event)
 {
+    if (isContextMenuKey(event)) {
+        event->accept();
+        openContextMenuAt(viewport(), visualRect(currentIndex()).center());
+        return;
+    }
     switch (event->key()) {
     case Qt::Key_F2:
         event->accept();

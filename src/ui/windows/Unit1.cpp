@@ -17,19 +17,25 @@
 #include <QResizeEvent>
 #include <QShortcut>
 
+#include "ui/check/check_commands.h"
+#include "ui/check/findings_panel.h"
 #include "ui/compare/compare_commands.h"
 #include "ui/compare/differences_panel.h"
+#include "ui/windows/disk_watch.h"
 #include "ui/filter/filter_bar.h"
 #include "ui/windows/access_keys.h"
 #include "ui/grid/cell_table_model.h"
 #include "ui/windows/failure.h"
+#include "ui/windows/history_steps.h"
 #include "ui/grid/grid_commands.h"
+#include "ui/grid/row_numbers.h"
 #include "ui/find/find_bar.h"
 #include "ui/find/find_all_window.h"
 #include "ui/windows/message_box.h"
 #include "ui/windows/recovery_question.h"
 #include "ui/windows/open_dialog.h"
 #include "ui/windows/save_prompt.h"
+#include "ui/windows/scrolling_menu.h"
 #include "ui/windows/long_work.h"
 #include "ui/windows/status_strip.h"
 #include "ui/windows/str_to_int.h"
@@ -97,7 +103,9 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent), workspace_(table_, *this)
     createStatusBar();
     createFindBar();
     createCompare();
+    createCheck();
     createViewMenu();
+    diskWatch = new DiskWatch(*this);
     FormCreate();
 
     edits_.setListener([this] { refreshState(); });
@@ -122,6 +130,8 @@ TForm1::~TForm1()
     // already half gone.
     delete compareCommands->panel();
     delete compareCommands;
+    delete checkCommands->panel();
+    delete checkCommands;
     delete StringGrid1;
 }
 
@@ -214,6 +224,7 @@ void TForm1::createMenus()
 
     N6 = MainMenu1->addMenu(QStringLiteral("&Типы"));
     N6->setObjectName(QStringLiteral("N6"));
+    keepInOneColumn(N6);
     typeGroup = new QActionGroup(this);
     typeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     for (int item = 0; item < kTypeCount; ++item) {
@@ -254,6 +265,8 @@ void TForm1::createStatusBar()
     StatusWindow = StatusBar1->addPart("StatusWindow");
     StatusCompare = StatusBar1->addPart("StatusCompare");
     StatusCompare->setTextFormat(Qt::RichText);
+    StatusCheck = StatusBar1->addPart("StatusCheck");
+    StatusCheck->setTextFormat(Qt::RichText);
     StatusNext = StatusBar1->addPart("StatusNext");
     StatusModified = StatusBar1->addPart("StatusModified");
     StatusModified->setText(QStringLiteral("изменено"));
@@ -269,7 +282,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == centralWidget() && event->type() == QEvent::Resize) {
         placeStatusBar();
-        if (compareCommands != nullptr && compareCommands->panel()->isVisible())
+        if (panelDocked())
             FormResize();
     }
     return QMainWindow::eventFilter(watched, event);
@@ -312,6 +325,23 @@ void TForm1::createCompare()
     connect(compareCommands->panel(), &QDockWidget::visibilityChanged, this, [this] { FormResize(); });
 }
 
+void TForm1::createCheck()
+{
+    checkCommands = new CheckCommands(*this, *StringGrid1, StatusCheck);
+    CheckMenu = checkCommands->makeMenu(MainMenu1);
+    MainMenu1->insertMenu(N7->menuAction(), CheckMenu);
+    connect(checkCommands->panel(), &QDockWidget::visibilityChanged, this, [this] { FormResize(); });
+}
+
+bool TForm1::panelDocked() const
+{
+    for (const QDockWidget* panel : {static_cast<const QDockWidget*>(compareCommands ? compareCommands->panel() : nullptr),
+                                     static_cast<const QDockWidget*>(checkCommands ? checkCommands->panel() : nullptr)})
+        if (panel != nullptr && panel->isVisible() && !panel->isFloating())
+            return true;
+    return false;
+}
+
 void TForm1::createViewMenu()
 {
     ViewMenu = new QMenu(QStringLiteral("&Вид"), MainMenu1);
@@ -330,6 +360,8 @@ void TForm1::createViewMenu()
     UnfreezeAction = ViewMenu->addAction(QStringLiteral("Снять закрепление"), this, &TForm1::UnfreezeClick);
     UnfreezeAction->setObjectName(QStringLiteral("UnfreezeAction"));
     UnfreezeAction->setEnabled(false);
+    ViewMenu->addSeparator();
+    ViewMenu->addAction((new RowNumbers(*StringGrid1))->toggleAction());
 }
 
 void TForm1::FormCreate()
@@ -405,9 +437,7 @@ void TForm1::applySizing(int outerWidth, int outerHeight)
     }
     // A docked panel takes room from the client area; the grid then ends
     // where the room does, above the status bar.
-    const bool docked = compareCommands != nullptr && compareCommands->panel()->isVisible()
-        && !compareCommands->panel()->isFloating();
-    if (docked) {
+    if (panelDocked()) {
         width = std::min(width, centralWidget()->width() - kGridLeft);
         height = std::min(height, centralWidget()->height() - top - StatusBar1->lineHeight());
     }
@@ -477,13 +507,13 @@ void TForm1::UndoClick()
 {
     // The editing of a cell in progress is a step of its own, taken back first.
     StringGrid1->closeEditorAndStore();
-    runAction([this] { edits_.undo(); });
+    runAction([this] { undoStep(this, edits_, shownFileName()); });
 }
 
 void TForm1::RedoClick()
 {
     StringGrid1->closeEditorAndStore();
-    runAction([this] { edits_.redo(); });
+    runAction([this] { redoStep(this, edits_, shownFileName()); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event)
@@ -607,6 +637,8 @@ void TForm1::UnfreezeClick()
 {
     StringGrid1->freezeColumns(0);
     UnfreezeAction->setEnabled(false);
+    ViewMenu->addSeparator();
+    ViewMenu->addAction((new RowNumbers(*StringGrid1))->toggleAction());
 }
 
 void TForm1::goToMatch(int item, int row, int col)
@@ -677,6 +709,8 @@ void TForm1::tableLoaded(bool reload)
     tableShown_ = true;
     edits_.loaded();
     compareCommands->tableLoaded();
+    checkCommands->tableLoaded();
+    diskWatch->tableLoaded();
     // The table just saved, read back: the user goes on where they were,
     // in the rows the filter showed.
     if (reload) {
@@ -702,6 +736,7 @@ void TForm1::tableSaved()
     // The saved table is the new unchanged one: every mark goes.
     StringGrid1->viewport()->update();
     compareCommands->tableSaved();
+    diskWatch->tableSaved();
 }
 
 bool TForm1::runLong(const std::string& what, std::function<void()> work, bool stoppable)

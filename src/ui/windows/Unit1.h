@@ -21,7 +21,9 @@ class QPushButton;
 
 namespace vt::ui {
 
+class CheckCommands;
 class CompareCommands;
+class DiskWatch;
 class FilterBar;
 class GridCommands;
 class FindBar;
@@ -135,11 +137,16 @@ public:
     // «Сравнение»: the shown table against its backup or its file on disk.
     QMenu* CompareMenu;
     CompareCommands* compareCommands = nullptr;
+    // «Проверка»: cells that break their column's pattern, marked and listed.
+    QMenu* CheckMenu;
+    CheckCommands* checkCommands = nullptr;
     // «Вид»: the row filter and frozen columns.
     QMenu* ViewMenu;
     FilterBar* FilterBar1 = nullptr;
     QAction* FreezeAction;
     QAction* UnfreezeAction;
+    // The watch of the shown table's file, with «Загрузить с диска».
+    DiskWatch* diskWatch = nullptr;
 
     // The status bar and its parts: the table's folder and file, the current
     // cell, rows × columns, «изменено», and the table picked next.
@@ -151,6 +158,8 @@ public:
     QLabel* StatusNext;
     // The legend and count of a comparison, while one runs.
     QLabel* StatusCompare;
+    // The legend and «Замечание 3 из 12», while a check runs.
+    QLabel* StatusCheck;
     // «Показано 12 из 3 400 строк», while rows are filtered.
     QLabel* StatusFilter;
     // Which rows and columns the grid shows, while a table is too large to
@@ -170,6 +179,9 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void createFindBar();
     void createCompare();
+    void createCheck();
+    // Whether a panel (differences, findings) is docked below the grid.
+    bool panelDocked() const;
     void createViewMenu();
     // Brings the caption, the status bar and the Edit menu up to date.
     void refreshState();

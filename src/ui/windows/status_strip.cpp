@@ -7,10 +7,25 @@
 namespace vt::ui {
 
 StatusStrip::StatusStrip(QWidget* parent)
-    : QWidget(parent), layout_(new QHBoxLayout(this)), message_(new QLabel(this)), messageTimer_(new QTimer(this))
+    : QWidget(parent),
+      layout_(new QHBoxLayout(this)),
+      notice_(new QLabel(this)),
+      message_(new QLabel(this)),
+      messageTimer_(new QTimer(this))
 {
     layout_->setContentsMargins(4, 0, 0, 0);
     layout_->setSpacing(0);
+    notice_->setObjectName(QStringLiteral("StatusNotice"));
+    notice_->setTextFormat(Qt::RichText);
+    notice_->setContentsMargins(6, 0, 6, 0);
+    notice_->setAutoFillBackground(true);
+    QPalette colored = notice_->palette();
+    colored.setColor(QPalette::Window, QColor(kNoticeColor));
+    colored.setColor(QPalette::WindowText, Qt::black);
+    notice_->setPalette(colored);
+    notice_->hide();
+    layout_->addWidget(notice_);
+    layout_->addSpacing(4);
     message_->setObjectName(QStringLiteral("StatusMessage"));
     // A long message is cut rather than pushing the lasting parts away.
     message_->setMinimumWidth(0);
@@ -24,8 +39,7 @@ void StatusStrip::showMessage(const QString& text, int timeoutMs)
 {
     message_->setText(text);
     message_->setToolTip(text);
-    for (QLabel* part : yielding_)
-        part->setVisible(text.isEmpty());
+    showYielding();
     if (timeoutMs > 0)
         messageTimer_->start(timeoutMs);
     else
@@ -37,8 +51,28 @@ void StatusStrip::clearMessage()
     messageTimer_->stop();
     message_->clear();
     message_->setToolTip({});
+    showYielding();
+}
+
+void StatusStrip::showNotice(const QString& richText)
+{
+    notice_->setText(richText);
+    notice_->show();
+    showYielding();
+}
+
+void StatusStrip::clearNotice()
+{
+    notice_->clear();
+    notice_->hide();
+    showYielding();
+}
+
+void StatusStrip::showYielding()
+{
+    const bool room = message_->text().isEmpty() && notice_->isHidden();
     for (QLabel* part : yielding_)
-        part->show();
+        part->setVisible(room);
 }
 
 QString StatusStrip::currentMessage() const
