@@ -9,6 +9,7 @@
 
 #include "ui/check/findings_panel.h"
 #include "ui/common/failure.h"
+#include "ui/common/named_action.h"
 #include "ui/grid/string_grid.h"
 
 namespace vt::ui {
@@ -21,10 +22,9 @@ CheckCommands::CheckCommands(QMainWindow& window, StringGrid& grid, QLabel* stat
       session_(grid),
       panel_(new FindingsPanel(session_, &window))
 {
+    // The keys work wherever the focus is in the window.
     const auto makeAction = [this](const char* name, const QString& text, const QKeySequence& key) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(key);
+        QAction* action = namedAction(name, text, key, this);
         window_.addAction(action);
         return action;
     };

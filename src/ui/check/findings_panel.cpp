@@ -7,6 +7,7 @@
 
 #include "ui/check/check_session.h"
 #include "ui/check/findings_model.h"
+#include "ui/common/place_list.h"
 #include "ui/grid/string_grid.h"
 
 namespace vt::ui {
@@ -20,12 +21,7 @@ FindingsPanel::FindingsPanel(CheckSession& session, QWidget* parent)
     setObjectName(QStringLiteral("FindingsPanel"));
     list_->setObjectName(QStringLiteral("FindingsList"));
     list_->setModel(model_);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setWordWrap(false);
-    list_->verticalHeader()->hide();
-    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
+    setUpPlaceList(*list_);
     // The place columns fit their numbers; the text takes a share of the
     // rest and the reason stretches.
     QHeaderView* header = list_->horizontalHeader();

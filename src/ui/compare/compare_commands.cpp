@@ -9,6 +9,7 @@
 #include <QTableView>
 
 #include "ui/common/failure.h"
+#include "ui/common/named_action.h"
 #include "ui/compare/differences_panel.h"
 #include "ui/grid/string_grid.h"
 
@@ -24,10 +25,9 @@ CompareCommands::CompareCommands(QMainWindow& window, StringGrid& grid, QLabel* 
       session_(grid),
       panel_(new DifferencesPanel(session_, &window))
 {
+    // The keys work wherever the focus is in the window.
     const auto makeAction = [this](const char* name, const QString& text, const QKeySequence& key) {
-        auto* action = new QAction(text, this);
-        action->setObjectName(QLatin1String(name));
-        action->setShortcut(key);
+        QAction* action = namedAction(name, text, key, this);
         window_.addAction(action);
         return action;
     };

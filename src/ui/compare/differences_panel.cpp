@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include "ui/common/place_list.h"
 #include "ui/compare/compare_session.h"
 #include "ui/compare/differences_model.h"
 
@@ -18,12 +19,7 @@ DifferencesPanel::DifferencesPanel(CompareSession& session, QWidget* parent)
     setObjectName(QStringLiteral("DifferencesPanel"));
     list_->setObjectName(QStringLiteral("DifferencesList"));
     list_->setModel(model_);
-    list_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list_->setSelectionMode(QAbstractItemView::SingleSelection);
-    list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setWordWrap(false);
-    list_->verticalHeader()->hide();
-    list_->verticalHeader()->setDefaultSectionSize(list_->fontMetrics().height() + 4);
+    setUpPlaceList(*list_);
     // The place columns are wide enough for their longest texts; "Было"
     // takes a good share of the rest and "Стало" stretches.
     QHeaderView* header = list_->horizontalHeader();

@@ -16,6 +16,7 @@
 
 #include "ui/common/failure.h"
 #include "ui/common/long_work.h"
+#include "ui/common/named_action.h"
 #include "ui/grid/string_grid.h"
 
 namespace vt::ui {
@@ -33,14 +34,6 @@ QToolButton* toolButton(const char* name, const QString& tip, QWidget* parent)
     button->setToolTip(tip);
     button->setAutoRaise(true);
     return button;
-}
-
-QAction* menuAction(const QString& text, const char* name, const QKeySequence& key, QObject* parent)
-{
-    auto* action = new QAction(text, parent);
-    action->setObjectName(QLatin1String(name));
-    action->setShortcut(key);
-    return action;
 }
 
 }  // namespace
@@ -124,11 +117,11 @@ FindBar::FindBar(StringGrid* grid) : QFrame(grid->parentWidget()), grid_(grid), 
     // header row change it.
     cells_->installEventFilter(this);
 
-    findAction_ = menuAction(QStringLiteral("Найти…"), "FindAction", Qt::CTRL | Qt::Key_F, this);
-    replaceAction_ = menuAction(QStringLiteral("Заменить…"), "ReplaceAction", Qt::CTRL | Qt::Key_H, this);
-    findNextAction_ = menuAction(QStringLiteral("Найти далее"), "FindNextAction", Qt::Key_F3, this);
+    findAction_ = namedAction("FindAction", QStringLiteral("Найти…"), Qt::CTRL | Qt::Key_F, this);
+    replaceAction_ = namedAction("ReplaceAction", QStringLiteral("Заменить…"), Qt::CTRL | Qt::Key_H, this);
+    findNextAction_ = namedAction("FindNextAction", QStringLiteral("Найти далее"), Qt::Key_F3, this);
     findPreviousAction_ =
-        menuAction(QStringLiteral("Найти ранее"), "FindPreviousAction", Qt::SHIFT | Qt::Key_F3, this);
+        namedAction("FindPreviousAction", QStringLiteral("Найти ранее"), Qt::SHIFT | Qt::Key_F3, this);
     connect(findAction_, &QAction::triggered, this, &FindBar::openFind);
     connect(replaceAction_, &QAction::triggered, this, &FindBar::openReplace);
     connect(findNextAction_, &QAction::triggered, this, &FindBar::findNext);
