@@ -91,8 +91,8 @@ public:
     void goToMatch(int item, int row, int col);
 
     // What the workspace asks of the window (Unit1_workspace.cpp); the
-    // prompt's part goes to the
-    // prompt set by setPrompt (without one: hidden, backup flag set).
+    // prompt's part goes to the prompt set by setPrompt (without one:
+    // hidden, backup flag set).
     void showPrompt() override;
     void hidePrompt() override;
     bool promptShown() const override;
