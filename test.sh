@@ -5,7 +5,8 @@
 #                      and UndefinedBehaviorSanitizer, a bounded run of the
 #                      fuzzers over the readers and the cell store, and the
 #                      core and the command-line tool built for Windows with
-#                      their tests run under Wine
+#                      their tests run under Wine, and the Debian package
+#                      built, installed, started and removed
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -33,4 +34,5 @@ if [ "$full" = 1 ]; then
     ./scripts/sanitize.sh
     ./scripts/fuzz.sh
     ./scripts/windows.sh
+    ./scripts/test-deb.sh
 fi

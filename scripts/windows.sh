@@ -7,7 +7,8 @@
 #                                machine into a cache folder, about 50 minutes
 #                                on two cores), the editor and its window
 #                                tests, run under Wine on the offscreen
-#                                platform, and vantor-types-windows-x64.zip
+#                                platform, vantor-types-windows-x64.zip and
+#                                vantor-types-setup-x64.exe
 # Environment: WIN_BUILD_DIR (default build-windows), QT_MINGW_CACHE (default
 # $XDG_CACHE_HOME/vantor-types or ~/.cache/vantor-types), JOBS (default nproc).
 set -euo pipefail
@@ -79,6 +80,14 @@ fetch_qt_source() {
     (cd "$cache/src" && apt-get "${opts[@]}" source -q qt6-base)
 }
 
+# The unpacked qt6-base source, or nothing before the first fetch. The
+# folder is absent on a new machine, and find's failure on it would end the
+# script under set -e.
+qt_source_dir() {
+    [ -d "$cache/src" ] || return 0
+    find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base*' -print -quit
+}
+
 build_qt() {
     if [ -f "$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" ] \
         && [ -f "$qt_prefix/plugins/platforms/qwindows.dll" ]; then
@@ -87,10 +96,11 @@ build_qt() {
     echo "Building Qt 6 for MinGW into $qt_prefix (once per machine)"
     install_missing dpkg-dev
     local src
-    src=$(find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base*' 2>/dev/null | head -n1)
+    src=$(qt_source_dir)
     if [ -z "$src" ]; then
         fetch_qt_source
-        src=$(find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base*' | head -n1)
+        src=$(qt_source_dir)
+        [ -n "$src" ] || { echo "No qt6-base source in $cache/src after apt-get source" >&2; exit 1; }
     fi
     # With OpenGL off the window code still asks dynamic OpenGL whether it
     # renders in software; the guard answers no without it.
@@ -193,6 +203,10 @@ build_editor() {
 }
 
 run_window_tests() {
+    # Qt's Russian texts are a separate source package; Debian's copy serves
+    # Qt for MinGW too, where the test programs find it by Qt's own prefix.
+    mkdir -p "$qt_prefix/translations"
+    cp /usr/share/qt6/translations/qtbase_ru.qm "$qt_prefix/translations/"
     local dlls=("$qt_prefix/bin") dll
     for dll in $(runtime_dlls); do dlls+=("$(dirname "$dll")"); done
     local winepath="" dir
@@ -212,27 +226,90 @@ run_window_tests() {
     return $status
 }
 
-# The program as a user unpacks it: the editor and the command-line tool,
-# the Qt DLLs and plugins it loads, the MinGW runtime, Qt's Russian texts
-# and the README.
-pack_editor() {
-    local stage=$build_dir/package/vantor-types
-    rm -rf "$build_dir/package"
-    mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations"
+# The program as a user gets it: the editor and the command-line tool, the
+# Qt DLLs and plugins they load, the MinGW runtime, Qt's Russian texts, the
+# README with the pictures it shows and the Russian «Как начать». The same
+# folder goes into the zip and into the setup.
+stage_editor() {
+    local stage=$1
+    rm -rf "$stage"
+    mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations" "$stage/docs"
     cp "$build_dir/editor/src/ui/vantor-types.exe" "$build_dir/editor/src/cli/vantor-types-cli.exe" "$stage/"
     cp "$qt_prefix/bin/Qt6Core.dll" "$qt_prefix/bin/Qt6Gui.dll" "$qt_prefix/bin/Qt6Widgets.dll" "$stage/"
     cp $(runtime_dlls) "$stage/"
     cp "$qt_prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
     cp "$qt_prefix"/plugins/styles/*.dll "$stage/styles/" 2>/dev/null || true
-    cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/" 2>/dev/null || true
+    # Qt's own texts in Russian: the file dialog, the editors' context menus.
+    cp /usr/share/qt6/translations/qtbase_ru.qm "$stage/translations/"
     # The MinGW runtime and Qt come with their symbols; the package needs none.
     find "$stage" -name '*.dll' -o -name '*.exe' | xargs x86_64-w64-mingw32-strip --strip-unneeded
     # Qt looks for its plugins and texts beside the program.
     printf '[Paths]\nPrefix = .\n' >"$stage/qt.conf"
     cp "$root/README.md" "$stage/README.md"
-    rm -f "$build_dir/vantor-types-windows-x64.zip"
-    (cd "$build_dir/package" && zip -qr "$build_dir/vantor-types-windows-x64.zip" vantor-types)
-    echo "Packed $build_dir/vantor-types-windows-x64.zip"
+    local picture
+    for picture in $(grep -o 'docs/[A-Za-z0-9_-]*\.png' "$root/README.md" | sort -u); do
+        cp "$root/$picture" "$stage/docs/"
+    done
+    # Notepad reads UTF-8 by its mark; Windows text has CR LF line ends.
+    { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$root/packaging/windows/quick-start-ru.txt"; } >"$stage/Как начать.txt"
+}
+
+project_version() {
+    sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/editor/CMakeCache.txt"
+}
+
+# Windows' version information has four numbers: 1.2 is 1.2.0.0.
+four_part_version() {
+    local major minor patch tweak
+    IFS=. read -r major minor patch tweak <<<"$(project_version)"
+    echo "${major:-0}.${minor:-0}.${patch:-0}.${tweak:-0}"
+}
+
+pack_zip() {
+    local zip=$build_dir/vantor-types-windows-x64.zip
+    rm -f "$zip"
+    # Python's zip marks the Cyrillic name of «Как начать.txt» as UTF-8, which
+    # Windows' own unpacker reads; Info-ZIP's zip leaves it unmarked.
+    (cd "$build_dir/package" && python3 - "$zip" vantor-types <<'PY'
+import os, sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w", zipfile.ZIP_DEFLATED, compresslevel=9) as archive:
+    for folder, subfolders, files in os.walk(sys.argv[2]):
+        subfolders.sort()
+        for name in sorted(files):
+            archive.write(os.path.join(folder, name))
+PY
+    )
+    echo "Packed $zip"
+}
+
+# The setup: packaging/windows/setup.nsi over the same folder. The
+# uninstaller removes exactly the files and folders put there, listed here.
+pack_setup() {
+    local stage=$build_dir/package/vantor-types
+    local files=$build_dir/package/uninstall-files.nsh
+    local path
+    : >"$files"
+    while IFS= read -r path; do
+        printf 'Delete "$INSTDIR\\%s"\n' "${path//\//\\}" >>"$files"
+    done < <(cd "$stage" && find . -type f | sed 's|^\./||' | sort)
+    while IFS= read -r path; do
+        printf 'RMDir "$INSTDIR\\%s"\n' "${path//\//\\}" >>"$files"
+    done < <(cd "$stage" && find . -mindepth 1 -type d | sed 's|^\./||' | sort -r)
+    local setup=$build_dir/vantor-types-setup-x64.exe
+    rm -f "$setup"
+    makensis -V2 -INPUTCHARSET UTF8 \
+        -DVERSION="$(project_version)" -DVERSION4="$(four_part_version)" \
+        -DSTAGE="$stage" -DFILES="$files" \
+        -DSIZE_KB="$(du -sk "$stage" | cut -f1)" \
+        -DICON="$build_dir/editor/vantor-types.ico" -DOUTFILE="$setup" \
+        "$root/packaging/windows/setup.nsi"
+    echo "Packed $setup"
+}
+
+pack_editor() {
+    stage_editor "$build_dir/package/vantor-types"
+    pack_zip
+    pack_setup
 }
 
 # The packed program started from the package under Wine on a virtual X
@@ -243,10 +320,17 @@ screenshot_editor() {
     for tool in Xvfb xdotool xwd convert; do
         command -v "$tool" >/dev/null || { echo "No $tool: no screenshot"; return 0; }
     done
-    local display=:${WINE_DISPLAY:-87}
-    Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
-    local xvfb=$!
-    sleep 1
+    # A display number of the server's own choosing, free on a shared machine.
+    local display_file=$build_dir/xvfb-display
+    rm -f "$display_file"
+    Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+    local xvfb=$! _
+    for _ in $(seq 100); do
+        [ -s "$display_file" ] && break
+        sleep 0.1
+    done
+    [ -s "$display_file" ] || { echo "Xvfb did not start: no screenshot"; kill "$xvfb" 2>/dev/null; return 0; }
+    local display=":$(head -n1 "$display_file")"
     local wm=""
     if command -v openbox >/dev/null; then
         DISPLAY=$display openbox >/dev/null 2>&1 &
@@ -285,6 +369,11 @@ if [ "$editor" = 1 ]; then
     run_window_tests || window_status=$?
     pack_editor
     screenshot_editor
+    # The setup as a user runs it: install, start, uninstall.
+    setup_status=0
+    bash "$root/tests/package/windows_setup_test.sh" "$build_dir/vantor-types-setup-x64.exe" \
+        "$root/examples/types" "$build_dir" || setup_status=$?
     [ "$window_status" = 0 ] || exit $window_status
+    [ "$setup_status" = 0 ] || exit $setup_status
 fi
 exit $core_status

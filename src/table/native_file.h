@@ -7,9 +7,12 @@
 #include <string_view>
 #include <vector>
 
-// The one place where the file code meets the operating system: POSIX in
-// native_file_posix.cpp, Win32 in native_file_win32.cpp. Everything above it
-// (what a save does, in which order, what it refuses) is the same on both.
+// What the file code asks of the operating system, one small operation at a
+// time: POSIX in native_file_posix.cpp, Win32 in native_file_win32.cpp. The
+// save itself (its order of steps, its recovery file, what it refuses and
+// what it tells) is written once above this, in file_io.cpp; only what
+// truly differs between the systems is answered here: owners, modes, ACLs
+// and extended attributes, the state folder, and the replace call.
 //
 // Paths are UTF-8 on both systems; Windows gets them as wide strings at the
 // call, with long paths allowed, and takes '/' and '\' alike.
@@ -86,6 +89,9 @@ std::optional<std::vector<std::string>> namesIn(const std::string& folder);
 bool makeFolders(const std::string& folder, ErrorCode& error);
 // The value of an environment variable, as UTF-8; empty when unset.
 std::string environment(const char* name);
+// The user's folder for state kept between runs: $XDG_STATE_HOME (by default
+// ~/.local/state) on POSIX, %LOCALAPPDATA% on Windows; empty when unknown.
+std::string stateFolder();
 
 // The time now, in nanoseconds since 1970, as file times count it.
 std::int64_t nowNs();
@@ -108,10 +114,9 @@ public:
     static File open(const std::string& path, Access access, ErrorCode& error);
     // Opens the file for reading and writing, making it when missing.
     static File create(const std::string& path, ErrorCode& error);
-    // A new, empty file beside `finalPath` in its folder, under a name that
-    // starts with "." followed by its file name (so that it can be found and
-    // cleared away after a crash); `path` is set to its name.
-    static File createBeside(const std::string& finalPath, std::string& path, ErrorCode& error);
+    // Makes a new, empty file, private to the user, for reading and writing;
+    // invalid with isTaken(error) when the name is taken.
+    static File createNew(const std::string& path, ErrorCode& error);
 
     bool valid() const;
     bool status(Status& status) const;
@@ -124,7 +129,9 @@ public:
     // Reads up to `size` bytes; the count read, 0 at the end, -1 on failure.
     std::int64_t readSome(char* into, std::size_t size);
     bool write(std::string_view bytes);
-    // Writes at `offset` through the seam below.
+    // Writes at `offset` through the in-place seam (file_io_seam.h): once,
+    // giving the count written or -1; or all of `bytes`.
+    std::int64_t writeSomeAt(std::uint64_t offset, std::string_view bytes);
     bool writeAt(std::uint64_t offset, std::string_view bytes);
     // Makes room for `size` bytes, so that a full disk fails before a byte
     // changes; true where the file system cannot reserve.
@@ -132,15 +139,16 @@ public:
     bool resize(std::uint64_t size);
     // Puts the data on the disk.
     bool sync();
-    // Gives a new file the owner, group and permission bits of `old`; false
-    // when it cannot carry them all. Windows keeps these on the replace.
-    bool carryOwnership(const Status& old);
-    // Gives a new file the permission bits of `old` alone; true where a file
-    // has none.
-    bool carryMode(const Status& old);
-    // Gives a new file the permission bits a new file gets here; true where
-    // a file has none.
-    bool takeDefaultMode();
+    // Gives this new file the owner, group, permission bits, ACL and
+    // extended attributes of the file `old` (status `oldStatus`), as far as
+    // the file system holds them: one it cannot hold (FAT, NTFS under Linux)
+    // is no loss, as the old file has none either. False when one it holds
+    // cannot be given (only root gives a file away). On Windows the replace
+    // carries the ACL, attributes and streams, and fails where it cannot.
+    bool carryAttributesOf(File& old, const Status& oldStatus);
+    // Gives this new file the permission bits a new file gets here, where the
+    // file system holds them.
+    void takeNewFileMode();
     // Closes now and tells whether the close went well.
     bool close();
 
@@ -159,26 +167,20 @@ private:
 };
 
 bool removeFile(const std::string& path);
-// Puts the file `from` in the place of `to`, replacing what is there in one
-// step: rename on POSIX; ReplaceFileW on Windows, which keeps the replaced
-// file's ACLs, attributes and streams, or MoveFileExW where there is none.
-bool replaceWith(const std::string& from, const std::string& to, ErrorCode& error);
+// Puts the file `from` (open as `file`, which holds its lock) in the place
+// of `to` in one step, with the data and the name on the disk: rename on
+// POSIX; on Windows ReplaceFileW, which keeps the replaced file's ACL,
+// attributes and streams or fails, with `aside` (a free name in the folder)
+// holding the old file meanwhile, or MoveFileExW where there is no file yet.
+// `file` stays open and locked, for reading only where the replace needs
+// that. On failure both files keep their names where the system allows; the
+// caller looks at the name `to` before it removes `from`.
+bool replaceWith(File& file, const std::string& from, const std::string& to, const std::string& aside,
+                 ErrorCode& error);
 // Gives the file `from` the name `to` unless `to` is taken (isTaken).
 bool renameNoReplace(const std::string& from, const std::string& to, ErrorCode& error);
-// Makes a rename or new name in the folder of `path` durable; true where
-// the system does that on its own.
-bool syncFolderOf(const std::string& path, ErrorCode& error);
+// Makes a rename or new name in `folder` durable; true where there is
+// nothing to flush or the folder may not be opened for it.
+bool syncFolder(const std::string& folder, ErrorCode& error);
 
 }  // namespace vt::native
-
-namespace vt::seam {
-
-// The write through which a file saved in place is written, and its old
-// bytes written back after a failure. Tests point it to a write that fails
-// half way, which a local disk does not do on demand. Returns the bytes
-// written, or -1 with the system's error set.
-extern std::int64_t (*nativeInPlaceWrite)(native::File& file, const void* bytes, std::size_t size,
-                                    std::uint64_t offset);
-std::int64_t systemInPlaceWrite(native::File& file, const void* bytes, std::size_t size, std::uint64_t offset);
-
-}  // namespace vt::seam

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,12 +14,7 @@
 #include <memory>
 
 #include "table/errors.h"
-
-namespace vt::seam {
-
-std::int64_t (*nativeInPlaceWrite)(native::File&, const void*, std::size_t, std::uint64_t) = systemInPlaceWrite;
-
-}  // namespace vt::seam
+#include "table/file_io_seam.h"
 
 namespace vt::native {
 
@@ -57,6 +53,63 @@ Status statusFrom(const struct stat& st)
     status.group = st.st_gid;
     status.mode = st.st_mode & 07777;
     return status;
+}
+
+// The names of the extended attributes of an open file, the ACL among them
+// (system.posix_acl_access); none on a file system without them.
+std::optional<std::vector<std::string>> attributeNames(int fd)
+{
+    for (;;) {
+        const ssize_t size = ::flistxattr(fd, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional(std::vector<std::string>()) : std::nullopt;
+        std::string list(static_cast<std::size_t>(size), '\0');
+        const ssize_t got = ::flistxattr(fd, list.data(), list.size());
+        if (got < 0 && errno == ERANGE)
+            continue;  // an attribute was added meanwhile
+        if (got < 0)
+            return std::nullopt;
+        std::vector<std::string> names;
+        for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+            const std::size_t end = list.find('\0', at);
+            names.push_back(list.substr(at, end - at));
+            at = end + 1;
+        }
+        return names;
+    }
+}
+
+// Gives the new file exactly the extended attributes of the old one, its ACL
+// included; false when one of them cannot be carried (one only root may set).
+bool carryExtendedAttributes(int fromFd, int toFd)
+{
+    const auto have = attributeNames(fromFd);
+    const auto got = attributeNames(toFd);
+    if (!have || !got)
+        return false;
+    // A default ACL of the folder gives a new file an ACL the old one lacks.
+    for (const std::string& name : *got) {
+        if (std::find(have->begin(), have->end(), name) == have->end() &&
+            ::fremovexattr(toFd, name.c_str()) != 0)
+            return false;
+    }
+    for (const std::string& name : *have) {
+        const ssize_t size = ::fgetxattr(fromFd, name.c_str(), nullptr, 0);
+        if (size < 0)
+            return false;
+        std::string value(static_cast<std::size_t>(size), '\0');
+        const ssize_t read = ::fgetxattr(fromFd, name.c_str(), value.data(), value.size());
+        if (read < 0 || ::fsetxattr(toFd, name.c_str(), value.data(), static_cast<std::size_t>(read), 0) != 0)
+            return false;
+    }
+    return true;
+}
+
+// A file system that keeps no owner or mode of its own (FAT; NTFS through
+// FUSE) answers a change of them so; every file there shows the same.
+bool cannotHold(int error)
+{
+    return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
 }
 
 }  // namespace
@@ -161,11 +214,16 @@ std::optional<std::vector<std::string>> namesIn(const std::string& folder)
 
 bool makeFolders(const std::string& folder, ErrorCode& error)
 {
-    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
-        ::mkdir(folder.substr(0, slash).c_str(), 0700);
+    // The first folder that cannot be made tells why: the folders below it
+    // are then missing only for that reason.
+    int first = 0;
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
+        if (::mkdir(folder.substr(0, slash).c_str(), 0700) != 0 && errno != EEXIST && first == 0)
+            first = errno;
+    }
     if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST)
         return true;
-    error = errno;
+    error = first != 0 ? first : errno;
     return false;
 }
 
@@ -173,6 +231,17 @@ std::string environment(const char* name)
 {
     const char* value = std::getenv(name);
     return value == nullptr ? std::string() : std::string(value);
+}
+
+std::string stateFolder()
+{
+    const std::string state = environment("XDG_STATE_HOME");
+    if (!state.empty() && state[0] == '/')
+        return state;
+    const std::string home = environment("HOME");
+    if (!home.empty() && home[0] == '/')
+        return home + "/.local/state";
+    return {};
 }
 
 std::int64_t nowNs()
@@ -228,18 +297,12 @@ File File::create(const std::string& path, ErrorCode& error)
     return file;
 }
 
-File File::createBeside(const std::string& finalPath, std::string& path, ErrorCode& error)
+File File::createNew(const std::string& path, ErrorCode& error)
 {
-    const std::size_t slash = lastSeparator(finalPath);
-    const std::string dir = slash == std::string::npos ? "" : finalPath.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
-    path = dir + "." + base + ".XXXXXX";
     File file;
-    file.fd_ = ::mkostemp(path.data(), O_CLOEXEC);
-    if (file.fd_ < 0) {
+    file.fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY, 0600);
+    if (file.fd_ < 0)
         error = errno;
-        path.clear();
-    }
     return file;
 }
 
@@ -319,15 +382,21 @@ bool File::write(std::string_view bytes)
     return true;
 }
 
+std::int64_t File::writeSomeAt(std::uint64_t offset, std::string_view bytes)
+{
+    for (;;) {
+        const std::int64_t n = seam::inPlaceWrite(*this, bytes.data(), bytes.size(), offset);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
 bool File::writeAt(std::uint64_t offset, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const std::int64_t n = seam::nativeInPlaceWrite(*this, bytes.data(), bytes.size(), offset);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
+        const std::int64_t n = writeSomeAt(offset, bytes);
+        if (n < 0)
             return false;
-        }
         bytes.remove_prefix(static_cast<std::size_t>(n));
         offset += static_cast<std::uint64_t>(n);
     }
@@ -359,28 +428,31 @@ bool File::sync()
     return ::fsync(fd_) == 0;
 }
 
-bool File::carryOwnership(const Status& old)
+bool File::carryAttributesOf(File& old, const Status& oldStatus)
 {
     struct stat now {};
     if (::fstat(fd_, &now) != 0)
         return false;
-    // Only root gives a file away.
-    if ((now.st_uid != old.owner || now.st_gid != old.group) && ::fchown(fd_, old.owner, old.group) != 0)
+    if ((now.st_uid != oldStatus.owner || now.st_gid != oldStatus.group) &&
+        ::fchown(fd_, oldStatus.owner, oldStatus.group) != 0 && !cannotHold(errno))
+        return false;
+    // The ACL sets the group bits from its mask; the mode set after it makes
+    // the bits, and so the mask, what they were.
+    if (!carryExtendedAttributes(old.fd_, fd_))
         return false;
     // After the owner: a change of owner clears the set-id bits.
-    return ::fchmod(fd_, old.mode) == 0;
+    if (::fchmod(fd_, oldStatus.mode) == 0)
+        return true;
+    const int error = errno;
+    return cannotHold(error) || (::fstat(fd_, &now) == 0 && (now.st_mode & 07777) == oldStatus.mode);
 }
 
-bool File::carryMode(const Status& old)
-{
-    return ::fchmod(fd_, old.mode) == 0;
-}
-
-bool File::takeDefaultMode()
+void File::takeNewFileMode()
 {
     const mode_t mask = ::umask(0);
     ::umask(mask);
-    return ::fchmod(fd_, 0666 & ~mask) == 0;
+    // A file system without modes gives every file its own; that is kept.
+    ::fchmod(fd_, 0666 & ~mask);
 }
 
 bool File::close()
@@ -395,7 +467,7 @@ bool removeFile(const std::string& path)
     return ::unlink(path.c_str()) == 0;
 }
 
-bool replaceWith(const std::string& from, const std::string& to, ErrorCode& error)
+bool replaceWith(File&, const std::string& from, const std::string& to, const std::string&, ErrorCode& error)
 {
     if (::rename(from.c_str(), to.c_str()) == 0)
         return true;
@@ -417,9 +489,11 @@ bool renameNoReplace(const std::string& from, const std::string& to, ErrorCode& 
     return false;
 }
 
-bool syncFolderOf(const std::string& path, ErrorCode& error)
+bool syncFolder(const std::string& folder, ErrorCode& error)
 {
-    const int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // It allocates nothing, so that it can follow a rename that must not be
+    // reported as failed for memory that runs out.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     // A folder that may be written but not read cannot be synced; the file is
     // in place all the same.
     if (dir < 0)

@@ -3,18 +3,13 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
+
+#include "table/file_io_seam.h"
 
 // Not in every MinGW's headers.
 #ifndef ERROR_DISK_QUOTA_EXCEEDED
 #define ERROR_DISK_QUOTA_EXCEEDED 1295L
 #endif
-
-namespace vt::seam {
-
-std::int64_t (*nativeInPlaceWrite)(native::File&, const void*, std::size_t, std::uint64_t) = systemInPlaceWrite;
-
-}  // namespace vt::seam
 
 namespace vt::native {
 
@@ -312,6 +307,11 @@ std::string environment(const char* name)
     return toUtf8(value);
 }
 
+std::string stateFolder()
+{
+    return environment("LOCALAPPDATA");
+}
+
 std::int64_t nowNs()
 {
     FILETIME now{};
@@ -369,29 +369,15 @@ File File::create(const std::string& path, ErrorCode& error)
     return file;
 }
 
-File File::createBeside(const std::string& finalPath, std::string& path, ErrorCode& error)
+File File::createNew(const std::string& path, ErrorCode& error)
 {
-    static std::atomic<unsigned> counter{0};
-    const std::size_t slash = lastSeparator(finalPath);
-    const std::string dir = slash == std::string::npos ? "" : finalPath.substr(0, slash + 1);
-    const std::string base = slash == std::string::npos ? finalPath : finalPath.substr(slash + 1);
     File file;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const unsigned long long seed = ::GetTickCount64() * 7919u + ::GetCurrentProcessId() * 31u + counter++;
-        std::string suffix;
-        for (unsigned long long n = seed; suffix.size() < 6; n /= 36)
-            suffix.push_back("0123456789abcdefghijklmnopqrstuvwxyz"[n % 36]);
-        path = dir + "." + base + "." + suffix;
-        file.handle_ = ::CreateFileW(widePath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                                     FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file.valid())
-            return file;
+    // Shared for writing and removal too, so that ReplaceFileW can take the
+    // file while this handle, and the lock it holds, stay open.
+    file.handle_ = ::CreateFileW(widePath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll,
+                                 nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (!file.valid())
         error = lastError();
-        if (!isTaken(error))
-            break;
-    }
-    path.clear();
     return file;
 }
 
@@ -470,10 +456,15 @@ bool File::write(std::string_view bytes)
     return true;
 }
 
+std::int64_t File::writeSomeAt(std::uint64_t offset, std::string_view bytes)
+{
+    return seam::inPlaceWrite(*this, bytes.data(), bytes.size(), offset);
+}
+
 bool File::writeAt(std::uint64_t offset, std::string_view bytes)
 {
     while (!bytes.empty()) {
-        const std::int64_t n = seam::nativeInPlaceWrite(*this, bytes.data(), bytes.size(), offset);
+        const std::int64_t n = writeSomeAt(offset, bytes);
         if (n < 0)
             return false;
         bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -504,20 +495,24 @@ bool File::sync()
     return ::FlushFileBuffers(handleOf(handle_));
 }
 
-bool File::carryOwnership(const Status&)
+bool File::carryAttributesOf(File& old, const Status&)
 {
+    // ReplaceFileW carries the ACL, attributes and streams, or fails; a
+    // backup, which takes its name by a move, gets the attributes here
+    // (hidden, archive and the like). Read-only waits: the file is still
+    // written, and a read-only table is never saved.
+    FILE_BASIC_INFO basic{};
+    if (!::GetFileInformationByHandleEx(handleOf(old.handle_), FileBasicInfo, &basic, sizeof basic))
+        return true;
+    FILE_BASIC_INFO carried{};
+    carried.FileAttributes = basic.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (carried.FileAttributes == 0)
+        carried.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    ::SetFileInformationByHandle(handleOf(handle_), FileBasicInfo, &carried, sizeof carried);
     return true;
 }
 
-bool File::carryMode(const Status&)
-{
-    return true;
-}
-
-bool File::takeDefaultMode()
-{
-    return true;
-}
+void File::takeNewFileMode() {}
 
 bool File::close()
 {
@@ -531,21 +526,57 @@ bool removeFile(const std::string& path)
     return ::DeleteFileW(widePath(path).c_str());
 }
 
-bool replaceWith(const std::string& from, const std::string& to, ErrorCode& error)
+bool replaceWith(File& file, const std::string& from, const std::string& to, const std::string& aside,
+                 ErrorCode& error)
 {
     const std::wstring source = widePath(from);
     const std::wstring target = widePath(to);
-    if (::ReplaceFileW(target.c_str(), source.c_str(), nullptr,
-                       REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS, nullptr, nullptr))
-        return true;
+    const std::wstring old = widePath(aside);
+    // ReplaceFileW opens the new file without sharing it for writing: the
+    // handle that wrote it gives way to one that only reads, which takes
+    // the lock over at once, so the file is never long unlocked.
+    if (file.valid()) {
+        File reading = File::open(from, File::Access::Read, error);
+        if (reading.valid()) {
+            file.close();
+            ErrorCode ignored = 0;
+            reading.lock(true, ignored);
+            file = std::move(reading);
+        }
+    }
+    // No flag to ignore ACL or merge errors: a file whose ACL, attributes or
+    // streams cannot be carried is saved in place instead. With a name for
+    // the old file, a replacement that cannot be moved leaves both names.
+    const auto replace = [&] {
+        return ::ReplaceFileW(target.c_str(), source.c_str(), old.c_str(), REPLACEFILE_WRITE_THROUGH, nullptr,
+                              nullptr);
+    };
+    bool replaced = replace();
     error = lastError();
-    // These leave both files as they were: no file to replace, or one that
-    // could not be moved aside. A plain move then puts the new file in place.
-    if (!isMissing(error) && error != ERROR_UNABLE_TO_MOVE_REPLACEMENT && error != ERROR_UNABLE_TO_REMOVE_REPLACED)
+    // Where the replace takes no file that is open at all (Wine), the lock
+    // goes a moment early: another copy that takes the file for a leftover
+    // then makes the replace fail, and the caller writes into the table.
+    if (!replaced && error == ERROR_SHARING_VIOLATION && file.valid()) {
+        file.close();
+        replaced = replace();
+        error = lastError();
+    }
+    if (replaced) {
+        ::DeleteFileW(old.c_str());
+        return true;
+    }
+    if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+        // The old file is under `aside`, the new one under `from`: the old
+        // one goes back; should that fail too, both stay where they are.
+        ::MoveFileExW(old.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH);
         return false;
-    if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    error = lastError();
+    }
+    // No file to replace: a plain move, which never replaces.
+    if (isMissing(error) && ::GetFileAttributesW(target.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        if (::MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+            return true;
+        error = lastError();
+    }
     return false;
 }
 
@@ -557,10 +588,19 @@ bool renameNoReplace(const std::string& from, const std::string& to, ErrorCode& 
     return false;
 }
 
-bool syncFolderOf(const std::string&, ErrorCode&)
+bool syncFolder(const std::string& folder, ErrorCode& error)
 {
-    // MOVEFILE_WRITE_THROUGH and ReplaceFileW leave the folder on the disk.
-    return true;
+    // A folder opened for writing can be flushed; where that is not allowed,
+    // REPLACEFILE_WRITE_THROUGH and MOVEFILE_WRITE_THROUGH have done it.
+    const HANDLE handle = ::CreateFileW(widePath(folder).c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return true;
+    const bool ok = ::FlushFileBuffers(handle) || ::GetLastError() == ERROR_ACCESS_DENIED ||
+                    ::GetLastError() == ERROR_INVALID_FUNCTION;
+    error = lastError();
+    ::CloseHandle(handle);
+    return ok;
 }
 
 }  // namespace vt::native

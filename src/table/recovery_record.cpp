@@ -1,5 +1,6 @@
 #include "table/recovery_record.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <utility>
@@ -46,6 +47,12 @@ std::string RecoveryRecord::header(const std::string& tablePath, std::string_vie
     std::string path = tablePath;
     std::erase(path, '\n');
     return std::string(kMagic) + part("before", before) + part("written", written) + "file " + path + "\n";
+}
+
+bool RecoveryRecord::carriesMark(std::string_view bytes)
+{
+    const std::size_t common = std::min(bytes.size(), kMagic.size());
+    return bytes.substr(0, common) == kMagic.substr(0, common);
 }
 
 std::optional<RecoveryRecord> RecoveryRecord::parse(std::string bytes)

@@ -18,6 +18,10 @@ public:
     static std::string header(const std::string& tablePath, std::string_view before,
                               std::string_view written);
 
+    // Whether `bytes` begin as every recovery file does, or are the start of
+    // that beginning (a recovery file cut short): the editor's own mark.
+    static bool carriesMark(std::string_view bytes);
+
     // The record held by `bytes`, or nullopt when they are not a whole
     // recovery file (cut short, or not one at all).
     static std::optional<RecoveryRecord> parse(std::string bytes);

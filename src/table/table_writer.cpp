@@ -58,9 +58,8 @@ void WriteTable(const CellTable& table, const std::string& path, const std::stri
                 bool backup)
 {
     refuseUnwritableCells(table, path);
-    if (backup)
-        copyIfAbsent(path, backupPath);
-    replaceFile(path, [&table](const auto& put) { WriteTableText(table, 1 << 20, put); });
+    replaceFile(path, [&table](const auto& put) { WriteTableText(table, 1 << 20, put); },
+                backup ? backupPath : std::string());
 }
 
 }  // namespace vt

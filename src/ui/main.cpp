@@ -3,13 +3,12 @@
 #include <cstdlib>
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include "ui/common/app_title.h"
 #include "ui/common/error_box.h"
 #include "ui/windows/Unit1.h"
 #include "ui/windows/Unit2.h"
+#include "ui/windows/russian_texts.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -23,15 +22,16 @@ int main(int argc, char* argv[])
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
 
+    // Every text of the program is Russian, and so are Qt's own (the file
+    // dialog, the editors' context menus) and the numbers, dates and file
+    // types the file dialog shows, on a system of any language.
+    vt::ui::useRussianLocale();
     QApplication app(argc, argv);
+    vt::ui::installQtRussianTexts(app);
     QApplication::setApplicationName(vt::ui::applicationTitle());
+    // The desktop entry whose name and icon the desktop shows for the window.
+    QGuiApplication::setDesktopFileName(QStringLiteral("vantor-types"));
     vt::ui::installErrorBox();
-
-    // Every text of the program is Russian; Qt's own (the file dialog, the
-    // editor's context menu) follow where the translation is installed.
-    QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtTexts);
 
     vt::ui::TForm1 form;
     // Created hidden; its timer asks for the folder one second from now.

@@ -105,11 +105,16 @@ bool Workspace::loadTable(const std::string& folder, int item, const std::string
             // A save into the file itself that a crash stopped may have left it
             // torn: it holds the right text again before it is read.
             if (const std::optional<UnfinishedSave> unfinished = findUnfinishedSave(path)) {
-                const RecoveryChoice choice =
-                    ui_.chooseRecoveredTable({fileNameOf(path), unfinished->recoveryPath, !unfinished->untouched});
-                if (choice == RecoveryChoice::Later)
-                    return true;
-                finishUnfinishedSave(path, *unfinished, choice == RecoveryChoice::Written);
+                if (unfinished->state == UnfinishedSave::State::ChangedSince) {
+                    ui_.tellRecoveredTextKept({fileNameOf(path), keepRecoveredText(path, *unfinished)});
+                } else {
+                    const RecoveryChoice choice = ui_.chooseRecoveredTable(
+                        {fileNameOf(path), unfinished->recoveryPath,
+                         unfinished->state == UnfinishedSave::State::Torn});
+                    if (choice == RecoveryChoice::Later)
+                        return true;
+                    finishUnfinishedSave(path, *unfinished, choice == RecoveryChoice::Written);
+                }
             }
             // Read and indexed apart from the table, which a stopped read
             // leaves as it was.

@@ -18,6 +18,14 @@ struct RecoveryQuestion {
     bool torn = false;         // the file holds part of each text; else the text from before
 };
 
+// A save into a table file itself that a crash stopped, after which the file
+// was changed by a program or a user: the file stays as it is, and the text
+// the save was writing is kept in a file of its own.
+struct RecoveredTextKept {
+    std::string fileName;  // the table's file, without its folder
+    std::string keptPath;  // the file that holds the text the save was writing
+};
+
 // The table a load shows after such a save: the one from before the save, the
 // one the save was writing, or none for now (the load does not happen and
 // the recovery file stays for the next load).
@@ -45,6 +53,9 @@ public:
     // Asked before a load shows a table whose last save into the file itself
     // did not finish: which of the two texts the file is to hold.
     virtual RecoveryChoice chooseRecoveredTable(const RecoveryQuestion& question) = 0;
+    // Told before a load shows a table changed since its last save into the
+    // file itself stopped; nothing is written into the table file.
+    virtual void tellRecoveredTextKept(const RecoveredTextKept& kept) = 0;
     // Told once a load has put a table in place: its edit history starts over.
     // `reload` is true when the shown table was read again: by «Да» after its
     // save with no other table picked, or from disk (reloadShown). The same
@@ -75,7 +86,8 @@ enum class WorkspaceState { Unopened, Viewing, Prompting };
 // edits, the folder, the names and the check mark as they were. A load that
 // finds a recovery file of an unfinished save of the file asks
 // chooseRecoveredTable first and writes the chosen text back; it never shows
-// a torn file. A missing file in an existing folder is a new, empty table;
+// a torn file. A file changed since that save is someone's work: it is shown
+// as it is, and the text of the save is kept apart (tellRecoveredTextKept). A missing file in an existing folder is a new, empty table;
 // a folder that is gone is an error naming it. The checked
 // Types item is always the table shown (CurrentType).
 class Workspace {

@@ -68,8 +68,8 @@ done
 step "«Вид» → «Номера строк» puts the row numbers beside the grid"
 focus_main
 import -window "$main" "$work/before-numbers.png"
-# Файл, Правка, Типы, Сравнение, Вид; «Номера строк» is its last item.
-xdotool key F10 Right Right Right Right
+# Файл, Правка, Типы, Сравнение, Проверка, Вид; «Номера строк» is its last item.
+xdotool key F10 Right Right Right Right Right
 sleep 0.5
 xdotool key Up Return
 wait_until 5 "the menu to close" menu_closed

@@ -402,7 +402,8 @@ TEST(WriteTableFailure, AReadOnlyFolderOrFileIsReportedAndTheFileKept)
         EXPECT_NE(outcome.find(file), std::string::npos) << outcome;
         EXPECT_NE(outcome.find(systemReason(EACCES)), std::string::npos) << outcome;
         EXPECT_EQ(test::readBytes(file), "old;\r\n");
-        EXPECT_EQ(entryCount(dir.path()), readOnlyFile ? 2 : 1) << "only a backup may appear";
+        // A save that is refused makes no backup first.
+        EXPECT_EQ(entryCount(dir.path()), 1) << "a backup or another file appeared";
     }
 }
 
@@ -422,6 +423,65 @@ TEST(CopyIfAbsent, CopiesBytesAndModeOnlyWhenTheBackupIsMissing)
     EXPECT_EQ(test::readBytes(to), std::string("\0\r\n\xff", 4));
     EXPECT_FALSE(copyIfAbsent(dir.file("missing.txt"), dir.file("missing.txt.old")));
     EXPECT_EQ(entryCount(dir.path()), 2);
+}
+
+}  // namespace
+}  // namespace vt
+
+namespace vt {
+namespace {
+
+// A file system that keeps no owner or mode of its own (a FAT stick, an NTFS
+// partition through some drivers) refuses every change of them; all files
+// there show the same. That is no reason to refuse a save or a backup,
+// through a new file or in place.
+TEST(ModelessFileSystem, SavesWithBackupAndInPlaceGoThrough)
+{
+    for (const int error : {ENOSYS, EOPNOTSUPP, EPERM}) {
+        for (const bool inPlace : {false, true}) {
+            SCOPED_TRACE(std::string(std::strerror(error)) + (inPlace ? ", in place" : ", new file"));
+            test::TempDir dir, state;
+            const std::string file = dir.file("TShips.txt");
+            test::writeBytes(file, "old;\r\n");
+            if (inPlace)
+                ::link(file.c_str(), dir.file("TShips.lnk").c_str());
+            const std::string outcome = test::runInChild({.modeError = error}, [&] {
+                ::setenv("XDG_STATE_HOME", state.path().c_str(), 1);
+                CellTable table;
+                return messageOf([&] { WriteTable(edited(table), file, file + ".old", true); });
+            });
+            EXPECT_EQ(outcome, "no failure");
+            EXPECT_EQ(test::readBytes(file), "edited;\r\n");
+            EXPECT_EQ(test::readBytes(file + ".old"), "old;\r\n");
+            EXPECT_EQ(entryCount(dir.path()), inPlace ? 3 : 2);
+        }
+    }
+}
+
+// A save in place whose recovery file neither the table's folder nor the
+// state folder takes says that rights are missing, not that a file is.
+TEST(InPlaceSave, WithNowhereForTheRecoveryFileSaysRightsAreMissing)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to arrange a folder the user may not write";
+    test::TempDir dir, home;
+    const std::string file = dir.file("TShips.txt");
+    test::writeBytes(file, "old;\r\n");
+    ::link(file.c_str(), dir.file("TShips.lnk").c_str());
+    ::chmod(file.c_str(), 0666);
+    // The user may write the table but neither its folder nor the folder
+    // above the state folder.
+    ::chmod(dir.path().c_str(), 0755);
+    ::chmod(home.path().c_str(), 0755);
+    const std::string outcome = test::runInChild({.unprivileged = true}, [&] {
+        ::setenv("XDG_STATE_HOME", home.file("state").c_str(), 1);
+        return messageOf([&] { replaceFile(file, "new;\r\n"); });
+    });
+    EXPECT_NE(outcome.find("ни рядом с файлом, ни в «" + home.file("state/vantor-types") + "»: нет доступа"),
+              std::string::npos)
+        << outcome;
+    EXPECT_NE(outcome.find("Файл не изменён"), std::string::npos) << outcome;
+    EXPECT_EQ(test::readBytes(file), "old;\r\n");
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vt::test {
 
@@ -25,22 +27,34 @@ struct ChildLimits {
     bool unprivileged = false;             // run as the user nobody when started as root
     rlim_t fileSizeLimit = RLIM_INFINITY;  // the largest file the child may write
     int flockError = 0;                    // when set, every flock() fails with it
+    // When set, every change of a file's owner or mode fails with it, as on a
+    // file system that keeps none (FAT, or NTFS through some drivers, give
+    // ENOSYS or EPERM).
+    int modeError = 0;
 };
+
+// Makes every call of `calls` by this process fail with `error`, by a seccomp
+// filter: the kernel itself refuses them.
+inline bool refuseCalls(std::initializer_list<long> calls, int error)
+{
+    std::vector<sock_filter> filter{BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr))};
+    for (const long call : calls) {
+        filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<unsigned>(call), 0, 1));
+        filter.push_back(
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)));
+    }
+    filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+    sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
 
 // Makes every flock() of this process fail with `error`, as it does on a file
 // system that cannot lock (EBADF on NFS for some descriptors, ENOLCK,
-// EOPNOTSUPP), by a seccomp filter: the kernel itself refuses the call.
+// EOPNOTSUPP).
 inline bool refuseFlock(int error)
 {
-    sock_filter filter[] = {
-        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_flock, 0, 1),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
-        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-    };
-    sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
-    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
-           ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+    return refuseCalls({SYS_flock}, error);
 }
 
 // Runs `body` in a forked child and gives back the text it returned, or a
@@ -71,6 +85,11 @@ inline std::string runInChild(const ChildLimits& limits, const std::function<std
             out = "child: cannot set the file size limit";
         } else if (limits.flockError != 0 && !refuseFlock(limits.flockError)) {
             out = "child: cannot make flock fail";
+        } else if (limits.modeError != 0 &&
+                   !refuseCalls({SYS_fchmod, SYS_fchmodat, SYS_chmod, SYS_fchown, SYS_fchownat, SYS_chown,
+                                 SYS_lchown},
+                                limits.modeError)) {
+            out = "child: cannot make mode changes fail";
         } else {
             try {
                 out = body();

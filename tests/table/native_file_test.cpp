@@ -19,14 +19,16 @@ using test::TempDir;
 // file beside it that takes its place.
 void put(const std::string& path, std::string_view bytes)
 {
-    std::string temp;
+    const std::string temp = path + ".new";
     ErrorCode error = 0;
-    File file = File::createBeside(path, temp, error);
+    File file = File::createNew(temp, error);
     ASSERT_TRUE(file.valid()) << reason(error);
     ASSERT_TRUE(file.write(bytes));
     ASSERT_TRUE(file.sync());
+    // Open through the replace, as a save keeps its lock.
+    ASSERT_TRUE(replaceWith(file, temp, path, path + ".aside", error)) << reason(error);
     ASSERT_TRUE(file.close());
-    ASSERT_TRUE(replaceWith(temp, path, error)) << reason(error);
+    ASSERT_FALSE(entryExists(path + ".aside"));
 }
 
 std::string contentOf(const std::string& path)
@@ -158,11 +160,12 @@ TEST(NativeFile, ReplaceAndRenameWithoutReplacing)
     put(target, "new");  // a file there: replaced in one step
     EXPECT_EQ(contentOf(target), "new");
 
-    std::string temp;
+    const std::string temp = dir.file(".TShips.txt.backup");
     ErrorCode error = 0;
-    File file = File::createBeside(target, temp, error);
+    EXPECT_FALSE(File::createNew(target, error).valid());
+    EXPECT_TRUE(isTaken(error)) << reason(error);
+    File file = File::createNew(temp, error);
     ASSERT_TRUE(file.valid());
-    EXPECT_EQ(fileNameOf(temp).rfind(".TShips.txt.", 0), 0u) << temp;
     file.write("backup");
     file.close();
     EXPECT_FALSE(renameNoReplace(temp, target, error));

@@ -96,6 +96,14 @@ void readOnly(const std::string& dir)
     ::chmod(dir.c_str(), 0555);
 }
 
+// A read-only folder around a table the user may write: the backup, a new
+// file in the folder, is what it refuses.
+void readOnlyAroundAWritableTable(const std::string& dir)
+{
+    ::chmod((dir + "TShips.txt").c_str(), 0666);
+    readOnly(dir);
+}
+
 // A second name makes the save write into the file itself.
 void hardLinked(const std::string& dir)
 {
@@ -112,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         SaveFault{"sizeLimitHalfWayThroughTheBackup", kLargeText, kSmallText, true,
                   {.fileSizeLimit = kLargeText.size() / 2}, nullptr, "TShips.txt.old", EFBIG},
         SaveFault{"readOnlyFolderRefusesTheBackup", kSmallText, kSmallText, true,
-                  {.unprivileged = true}, readOnly, "TShips.txt.old", EACCES},
+                  {.unprivileged = true}, readOnlyAroundAWritableTable, "TShips.txt.old", EACCES},
         SaveFault{"sizeLimitBeforeAnInPlaceSave", kSmallText, kLargeText, false,
                   {.fileSizeLimit = kLargeText.size() / 2}, hardLinked, "TShips.txt", EFBIG,
                   "Файл не изменён"}),
@@ -181,12 +189,12 @@ TEST(FullDisk, KeepsTheFileWhetherANewFileOrTheFileItselfIsWritten)
 int g_failuresLeft = 0;
 bool g_failuresWriteHalf = true;
 
-ssize_t writeThatFailsHalfWay(int fd, const void* bytes, std::size_t size, off_t offset)
+std::int64_t writeThatFailsHalfWay(native::File& file, const void* bytes, std::size_t size, std::uint64_t offset)
 {
     if (g_failuresLeft == 0)
-        return ::pwrite(fd, bytes, size, offset);
+        return seam::systemInPlaceWrite(file, bytes, size, offset);
     --g_failuresLeft;
-    if (!g_failuresWriteHalf || ::pwrite(fd, bytes, size / 2, offset) >= 0)
+    if (!g_failuresWriteHalf || seam::systemInPlaceWrite(file, bytes, size / 2, offset) >= 0)
         errno = EIO;
     return -1;
 }
@@ -199,7 +207,7 @@ public:
         g_failuresWriteHalf = writeHalf;
         seam::inPlaceWrite = writeThatFailsHalfWay;
     }
-    ~FailingInPlaceWrites() { seam::inPlaceWrite = ::pwrite; }
+    ~FailingInPlaceWrites() { seam::inPlaceWrite = seam::systemInPlaceWrite; }
     FailingInPlaceWrites(const FailingInPlaceWrites&) = delete;
     FailingInPlaceWrites& operator=(const FailingInPlaceWrites&) = delete;
 };
@@ -218,7 +226,8 @@ TEST(InPlaceWriteFailure, PutsTheOldBytesBackAndSaysWhetherItCould)
                           Case{"oldBytesCannotBeWrittenBack", kSmallText, kLargeText, 2},
                           Case{"writeBackFailsOnAFileTheWriteNeverChanged", kSmallText, kLargeText, 2, false}}) {
         SCOPED_TRACE(c.name);
-        test::TempDir dir;
+        test::TempDir dir, state;
+        ::setenv("XDG_STATE_HOME", state.path().c_str(), 1);
         const std::string file = dir.file("TShips.txt");
         test::writeBytes(file, c.oldText);
         hardLinked(dir.path());
@@ -243,8 +252,11 @@ TEST(InPlaceWriteFailure, PutsTheOldBytesBackAndSaysWhetherItCould)
             EXPECT_EQ(test::namesIn(dir.path()), (std::set<std::string>{"TShips.txt", "TShips.lnk"}));
         } else {
             // Damaged, and said so: the message names the recovery file,
-            // which holds both texts whole.
-            const std::string recovery = dir.file(".TShips.txt.recovery");
+            // which holds both texts whole. A file with two names keeps it
+            // in the state folder, where either name finds it.
+            const std::set<std::string> kept = test::namesIn(state.file("vantor-types"));
+            ASSERT_EQ(kept.size(), 1u);
+            const std::string recovery = state.file("vantor-types/" + *kept.begin());
             EXPECT_NE(message.find("Прежнее содержимое восстановить не удалось"), std::string::npos) << message;
             EXPECT_NE(message.find(recovery), std::string::npos) << message;
             EXPECT_TRUE(test::readBytes(file) != c.oldText) << "the message would be a lie";

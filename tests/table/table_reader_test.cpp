@@ -220,7 +220,7 @@ TEST(ReadTableFile, AnUnreadableFileLeavesTheTableAsItWasAndIsReported)
                 load(table, path);
                 ADD_FAILURE() << "no failure for " << path;
             } catch (const Error& e) {
-                EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+                EXPECT_NE(std::string(e.what()).find(test::shownPath(path)), std::string::npos) << e.what();
             }
             EXPECT_EQ(stateOf(table), before) << path;
         }

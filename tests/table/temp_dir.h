@@ -96,4 +96,40 @@ inline std::set<std::string> namesIn(const std::string& dir)
     return names;
 }
 
+// A path as messages name it: with the system's separator, '\\' on Windows.
+inline std::string shownPath(std::string path)
+{
+#ifdef _WIN32
+    for (char& c : path) {
+        if (c == '/')
+            c = '\\';
+    }
+#endif
+    return path;
+}
+
+// The user's state folder for as long as it lives, where saves keep their
+// recovery files: $XDG_STATE_HOME, or %LOCALAPPDATA% on Windows. Programs
+// started meanwhile inherit it.
+class StateFolder {
+public:
+    StateFolder()
+    {
+#ifdef _WIN32
+        ::_putenv_s("LOCALAPPDATA", dir_.path().c_str());
+#else
+        ::setenv("XDG_STATE_HOME", dir_.path().c_str(), 1);
+#endif
+    }
+    // The recovery files kept there.
+    std::set<std::string> recoveryFiles() const
+    {
+        const std::string folder = dir_.file("vantor-types");
+        return std::filesystem::exists(fsPath(folder)) ? namesIn(folder) : std::set<std::string>();
+    }
+
+private:
+    TempDir dir_;
+};
+
 }  // namespace vt::test

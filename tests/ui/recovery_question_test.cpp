@@ -62,6 +62,7 @@ private slots:
     void eachAnswerOpensItsTable_data();
     void eachAnswerOpensItsTable();
     void enterTakesTheNewTable();
+    void aFileChangedSinceIsShownAsItIsAndTheSavesTextKept();
 
 private:
     vt::test::TempDir state;
@@ -132,6 +133,36 @@ void RecoveryQuestionTest::enterTakesTheNewTable()
     QCOMPARE(defaultButton, QStringLiteral("Новую"));
     QCOMPARE(escapeButton, QStringLiteral("Отмена"));
     QCOMPARE(QString::fromStdString(vt::TableText(b.form.table())), QString::fromStdString(kWritten));
+}
+
+// Another program appended a line after the save was killed: the box says so
+// and names the file that keeps the save's text; the grid shows the file.
+void RecoveryQuestionTest::aFileChangedSinceIsShownAsItIsAndTheSavesTextKept()
+{
+    FormBench b;
+    b.show();
+    const std::string ships = tornTable(b.dir);
+    const std::string changed = vt::test::readBytes(ships) + "appended;\r\n";
+    vt::test::writeBytes(ships, changed);
+    QString seen;
+    int buttons = 0;
+    atNextBox([&](QMessageBox* box) {
+        seen = box->text();
+        buttons = static_cast<int>(box->buttons().size());
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    vt::ui::runAction([&] { b.form.workspace().open(ships); });
+
+    QVERIFY(b.failures.empty());
+    QVERIFY2(seen.contains(QStringLiteral("файл был изменён другой программой или вручную. Файл оставлен как есть")),
+             qPrintable(seen));
+    const std::string kept = b.dir.file("TShips.recovered.txt");
+    QVERIFY2(seen.contains(QDir::toNativeSeparators(QString::fromStdString(kept))), qPrintable(seen));
+    QCOMPARE(buttons, 1);
+    QCOMPARE(QString::fromStdString(vt::TableText(b.form.table())), QString::fromStdString(changed));
+    QCOMPARE(QString::fromStdString(vt::test::readBytes(ships)), QString::fromStdString(changed));
+    QCOMPARE(QString::fromStdString(vt::test::readBytes(kept)), QString::fromStdString(kWritten));
+    QVERIFY(!std::filesystem::exists(vt::recoveryFileBeside(ships)));
 }
 
 QTEST_MAIN(RecoveryQuestionTest)

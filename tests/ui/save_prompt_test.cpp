@@ -39,6 +39,7 @@ public:
     {
         return vt::RecoveryChoice::Later;
     }
+    void tellRecoveredTextKept(const vt::RecoveredTextKept&) override {}
 
     TOKBottomDlg* prompt = nullptr;
 };

@@ -40,6 +40,7 @@ public:
         recoveryAsked.push_back(question);
         return recovery;
     }
+    void tellRecoveredTextKept(const RecoveredTextKept& kept) override { recoveryKept.push_back(kept); }
     void tableLoaded(bool reload) override
     {
         ++loads;
@@ -72,6 +73,7 @@ public:
     std::vector<std::string> longWork;        // what runLong was asked to run
     std::function<void()> afterLongWork;      // run by runLong once the work is done
     std::vector<RecoveryQuestion> recoveryAsked;
+    std::vector<RecoveredTextKept> recoveryKept;
     int loads = 0;
     int reloads = 0;  // loads that read back the table just saved
     int saves = 0;

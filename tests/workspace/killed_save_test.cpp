@@ -66,9 +66,9 @@ void killWhenDue()
         ::raise(SIGKILL);
 }
 
-ssize_t writeInPieces(int fd, const void* bytes, std::size_t size, off_t offset)
+std::int64_t writeInPieces(native::File& file, const void* bytes, std::size_t size, std::uint64_t offset)
 {
-    return ::pwrite(fd, bytes, std::min<std::size_t>(size, 4096), offset);
+    return seam::systemInPlaceWrite(file, bytes, std::min<std::size_t>(size, 4096), offset);
 }
 
 struct KilledSave {
@@ -244,13 +244,17 @@ TEST(Leftovers, OfDeadSavesAreRemovedAtTheNextLoadAndThoseInUseAreKept)
     StateFolder state;
     test::TempDir dir;
     test::writeBytes(dir.file("TShips.txt"), "s;\r\n");
-    test::writeBytes(dir.file(".TShips.txt.AbC123"), "dead");
-    test::writeBytes(dir.file(".TShips.txt.old.XyZ789"), "dead");
-    test::writeBytes(dir.file(".TShips.txt.Live42"), "running");
-    test::writeBytes(dir.file(".TShips.txt.keep"), "the user's own");
-    test::writeBytes(dir.file(".TLaser.txt.QwE456"), "another table's, looked at with it");
+    test::writeBytes(dir.file(".TShips.txt.vantor-types-AbC123"), "dead");
+    test::writeBytes(dir.file(".TShips.txt.old.vantor-types-XyZ789"), "dead");
+    test::writeBytes(dir.file(".TShips.txt.vantor-types-Live42"), "running");
+    // Files of the same shape that other tools make (rsync's temporary
+    // files, a user's copies) carry no mark of the editor and stay.
+    const std::set<std::string> othersFiles{".TShips.txt.keep", ".TShips.txt.backup", ".TShips.txt.mine12",
+                                            ".TShips.txt.old.Ab12Cd", ".TLaser.txt.vantor-types-QwE456"};
+    for (const std::string& name : othersFiles)
+        test::writeBytes(dir.file(name), "not the editor's, or another table's");
     // Another copy of the editor writing: the file is locked.
-    const int live = ::open(dir.file(".TShips.txt.Live42").c_str(), O_RDONLY | O_CLOEXEC);
+    const int live = ::open(dir.file(".TShips.txt.vantor-types-Live42").c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(live, LOCK_EX | LOCK_NB), 0);
 
     CellTable table;
@@ -258,12 +262,15 @@ TEST(Leftovers, OfDeadSavesAreRemovedAtTheNextLoadAndThoseInUseAreKept)
     Workspace ws(table, ui);
     ws.FormCreate();
     ws.open(dir.file("TShips.txt"));
-    EXPECT_EQ(test::namesIn(dir.path()),
-              (std::set<std::string>{"TShips.txt", ".TShips.txt.Live42", ".TShips.txt.keep", ".TLaser.txt.QwE456"}));
+    std::set<std::string> expected = othersFiles;
+    expected.insert({"TShips.txt", ".TShips.txt.vantor-types-Live42"});
+    EXPECT_EQ(test::namesIn(dir.path()), expected);
 
     // A recovery file held by a running save is neither used nor removed.
     const std::string recovery = recoveryFileBeside(dir.file("TShips.txt"));
-    test::writeBytes(recovery, RecoveryRecord::header(dir.file("TShips.txt"), "a;\r\n", "b;\r\n") + "a;\r\nb;\r\n");
+    // The table as a save of "b;" over "s;" left it before it was killed.
+    test::writeBytes(recovery, RecoveryRecord::header(dir.file("TShips.txt"), "s;\r\n", "bb;\r\n") + "s;\r\nbb;\r\n");
+    test::writeBytes(dir.file("TShips.txt"), "b;\r\n");
     const int held = ::open(recovery.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
     ws.switchTo(*findType("TShips"));
@@ -278,11 +285,12 @@ TEST(Leftovers, OfDeadSavesAreRemovedAtTheNextLoadAndThoseInUseAreKept)
     ASSERT_EQ(ui.recoveryAsked.size(), 1u);
     EXPECT_TRUE(ui.recoveryAsked.front().torn);
     EXPECT_EQ(ui.recoveryAsked.front().recoveryPath, recovery);
-    EXPECT_EQ(TableText(table), "b;\r\n");
+    EXPECT_EQ(TableText(table), "bb;\r\n");
     ws.N3Click();
     ws.OKBtnClick();
-    EXPECT_EQ(test::namesIn(dir.path()),
-              (std::set<std::string>{"TShips.txt", "TShips.txt.old", ".TShips.txt.keep", ".TLaser.txt.QwE456"}));
+    expected = othersFiles;
+    expected.insert({"TShips.txt", "TShips.txt.old"});
+    EXPECT_EQ(test::namesIn(dir.path()), expected);
 }
 
 // The question about an unfinished save: what each answer does to the file
@@ -292,16 +300,18 @@ TEST(UnfinishedSave, EachAnswerIsKeptToAndALaterAnswerChangesNothing)
     StateFolder state;
     struct Case {
         const char* name;
-        const char* file;  // the table file as the crash left it
+        std::string file;  // the table file as the crash left it
         RecoveryChoice answer;
         bool asked;
         std::optional<std::string> shown;  // nullopt: the shown table stays
         bool recoveryStays;
     };
     const Case cases[] = {
-        {"tornTakesTheNewTable", "b;\r\na;", RecoveryChoice::Written, true, "b;\r\nb2;\r\n", false},
-        {"tornTakesTheOldTable", "b;\r\na;", RecoveryChoice::Before, true, "a;\r\n", false},
-        {"tornPutOff", "b;\r\na;", RecoveryChoice::Later, true, std::nullopt, true},
+        {"tornTakesTheNewTable", "b;\r\n", RecoveryChoice::Written, true, "b;\r\nb2;\r\n", false},
+        {"tornTakesTheOldTable", "b;\r\n", RecoveryChoice::Before, true, "a;\r\n", false},
+        {"tornPutOff", "b;\r\n", RecoveryChoice::Later, true, std::nullopt, true},
+        {"tornAfterTheSpaceWasReserved", std::string("b;\r\n\0\0\0\0\0", 9), RecoveryChoice::Written, true,
+         "b;\r\nb2;\r\n", false},
         {"untouchedStillAsks", "a;\r\n", RecoveryChoice::Written, true, "b;\r\nb2;\r\n", false},
         {"finishedSaveIsQuietlyTidied", "b;\r\nb2;\r\n", RecoveryChoice::Before, false, "b;\r\nb2;\r\n", false},
     };
@@ -323,7 +333,7 @@ TEST(UnfinishedSave, EachAnswerIsKeptToAndALaterAnswerChangesNothing)
         ws.CancelBtnClick();
         EXPECT_EQ(ui.recoveryAsked.size(), c.asked ? 1u : 0u);
         if (c.asked) {
-            EXPECT_EQ(ui.recoveryAsked.front().torn, std::string(c.file) != "a;\r\n");
+            EXPECT_EQ(ui.recoveryAsked.front().torn, c.file != "a;\r\n");
         }
         EXPECT_EQ(TableText(table), c.shown.value_or("s;\r\n"));
         EXPECT_EQ(ws.CurrentType(), c.shown ? "TLaser" : "TShips");
@@ -350,6 +360,91 @@ TEST(UnfinishedSave, ARecoveryFileCutShortIsRemovedWithoutAQuestion)
     EXPECT_TRUE(ui.recoveryAsked.empty());
     EXPECT_EQ(TableText(table), "a;\r\n");
     EXPECT_FALSE(fs::exists(recoveryFileBeside(file)));
+}
+
+// A file changed after its save in place was killed is someone's later work:
+// no question, no text written over it; the text of the save is kept in a
+// file of its own, and the recovery file goes.
+TEST(UnfinishedSave, AFileChangedSinceIsShownAsItIsAndTheSavesTextKeptApart)
+{
+    StateFolder state;
+    const std::string before = "a;\r\n", written = "b;\r\nb2;\r\n", torn = "b;\r\n";
+    const struct {
+        const char* name;
+        std::string file;
+    } cases[] = {
+        {"aLineAppendedToTheTornFile", torn + "appended;\r\n"},
+        {"aLineAppendedToTheOldText", before + "appended;\r\n"},
+        {"rewrittenWhole", "other;\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::TempDir dir;
+        const std::string file = dir.file("TShips.txt");
+        test::writeBytes(file, c.file);
+        const std::string recovery = recoveryFileBeside(file);
+        test::writeBytes(recovery, RecoveryRecord::header(file, before, written) + before + written);
+        CellTable table;
+        test::FakeUi ui;
+        Workspace ws(table, ui);
+        ws.FormCreate();
+        ws.open(file);
+        EXPECT_TRUE(ui.recoveryAsked.empty());
+        ASSERT_EQ(ui.recoveryKept.size(), 1u);
+        EXPECT_EQ(ui.recoveryKept.front().fileName, "TShips.txt");
+        EXPECT_EQ(ui.recoveryKept.front().keptPath, dir.file("TShips.recovered.txt"));
+        EXPECT_EQ(test::readBytes(dir.file("TShips.recovered.txt")), written);
+        EXPECT_EQ(TableText(table), c.file);
+        EXPECT_EQ(test::readBytes(file), c.file);
+        EXPECT_FALSE(fs::exists(recovery));
+    }
+}
+
+// A table with a second name in another folder, its save through the first
+// name killed half way through the write into the file: the next open
+// through either name finds the recovery file, and once one answer is
+// written the other name asks nothing.
+TEST(KilledSave, ItsRecoveryFileIsFoundThroughEveryNameOfTheFile)
+{
+    const std::string edited = shipsText("new_", 1000);
+    for (int point = 1; point < 200; ++point) {
+        StateFolder state;
+        test::TempDir first, second;
+        test::writeBytes(first.file("TShips.txt"), kOld);
+        ASSERT_EQ(::link(first.file("TShips.txt").c_str(), second.file("TShips.txt").c_str()), 0);
+        test::runInChild({}, [&]() -> std::string {
+            g_pointsLeft = point;
+            seam::savePoint = killWhenDue;
+            seam::inPlaceWrite = writeInPieces;
+            replaceFile(first.file("TShips.txt"), edited);
+            return "saved";
+        });
+        const std::string left = test::readBytes(first.file("TShips.txt"));
+        if (left == kOld)
+            continue;  // killed before the write into the file began
+        ASSERT_NE(left, edited) << "the save ended before a point in its write";
+
+        CellTable table;
+        test::FakeUi ui;
+        ui.recovery = RecoveryChoice::Before;
+        Workspace ws(table, ui);
+        ws.FormCreate();
+        ws.open(second.file("TShips.txt"));
+        ASSERT_EQ(ui.recoveryAsked.size(), 1u) << "killed at save point " << point;
+        EXPECT_TRUE(ui.recoveryAsked.front().torn);
+        EXPECT_EQ(TableText(table), kOld);
+        // An edit saved through the second name is not undone by the first.
+        table.SetCells(0, 1, "later");
+        ws.N3Click();
+        ws.OKBtnClick();
+        const std::string later = test::readBytes(second.file("TShips.txt"));
+        ws.open(first.file("TShips.txt"));
+        EXPECT_EQ(ui.recoveryAsked.size(), 1u);
+        EXPECT_EQ(test::readBytes(first.file("TShips.txt")), later);
+        EXPECT_TRUE(fs::is_empty(state.recoveryFolder()));
+        return;
+    }
+    FAIL() << "no save point fell inside the write into the file";
 }
 
 }  // namespace

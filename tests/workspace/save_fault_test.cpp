@@ -170,7 +170,11 @@ INSTANTIATE_TEST_SUITE_P(
                  [](const std::string& d) { fs::remove_all(d); },
                  [](const std::string& d) { fs::create_directory(d); }, "TShips.txt", ENOENT},
         YesFault{"readOnlyFolderRefusesTheBackup", &kSmallShips, false, true, true, false,
-                 [](const std::string& d) { ::chmod(d.c_str(), 0555); },
+                 // A table the user may write in a folder that takes no new file.
+                 [](const std::string& d) {
+                     ::chmod((d + "TShips.txt").c_str(), 0666);
+                     ::chmod(d.c_str(), 0555);
+                 },
                  [](const std::string& d) { ::chmod(d.c_str(), 0700); }, "TShips.txt.old", EACCES},
         YesFault{"sizeLimitHalfWayThroughTheTable", &kSmallShips, true, false, false, true,
                  nothing, nothing, "TShips.txt", EFBIG},

@@ -104,6 +104,7 @@ public:
     // box names it, with «Остановить».
     bool runLong(const std::string& what, std::function<void()> work, bool stoppable) override;
     vt::RecoveryChoice chooseRecoveredTable(const vt::RecoveryQuestion& question) override;
+    void tellRecoveredTextKept(const vt::RecoveredTextKept& kept) override;
     void tableLoaded(bool reload) override;
     void tableSaved() override;
 

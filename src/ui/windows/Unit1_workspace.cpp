@@ -113,4 +113,9 @@ vt::RecoveryChoice TForm1::chooseRecoveredTable(const vt::RecoveryQuestion& ques
     return askRecoveredTable(QApplication::activeWindow(), question);
 }
 
+void TForm1::tellRecoveredTextKept(const vt::RecoveredTextKept& kept)
+{
+    tellRecoveredTextKeptApart(QApplication::activeWindow(), kept);
+}
+
 }  // namespace vt::ui

@@ -50,4 +50,21 @@ vt::RecoveryChoice askRecoveredTable(QWidget* parent, const vt::RecoveryQuestion
     return box.clickedButton() == before ? vt::RecoveryChoice::Before : vt::RecoveryChoice::Later;
 }
 
+QString recoveredTextKeptText(const vt::RecoveredTextKept& kept)
+{
+    return QStringLiteral("Последнее сохранение файла «%1» не завершилось, а после этого файл был изменён "
+                          "другой программой или вручную. Файл оставлен как есть.\n\n"
+                          "Таблица, которую записывало прерванное сохранение, сохранена отдельно в «%2»; "
+                          "её можно открыть в текстовом редакторе.")
+        .arg(fromFileName(kept.fileName), fromFileName(kept.keptPath));
+}
+
+void tellRecoveredTextKeptApart(QWidget* parent, const vt::RecoveredTextKept& kept)
+{
+    ScreenCentredBox box(QMessageBox::Warning, applicationTitle(), recoveredTextKeptText(kept), QMessageBox::Ok,
+                         parent);
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
 }  // namespace vt::ui

@@ -19,4 +19,11 @@ QString recoveryQuestionText(const vt::RecoveryQuestion& question);
 // at the next load of the table).
 vt::RecoveryChoice askRecoveredTable(QWidget* parent, const vt::RecoveryQuestion& question);
 
+// The text of the message a load shows when the table was changed after its
+// last save into the file itself stopped: the file stays as it is, and where
+// the text of that save is kept.
+QString recoveredTextKeptText(const vt::RecoveredTextKept& kept);
+// Shows it in a modal box with «OK».
+void tellRecoveredTextKeptApart(QWidget* parent, const vt::RecoveredTextKept& kept);
+
 }  // namespace vt::ui
