@@ -150,14 +150,4 @@ void replaceAllByRow(const CellTable& table, const CellMatcher& matcher, std::st
     flush();
 }
 
-CellWrites planReplaceAll(const CellTable& table, const CellMatcher& matcher, std::string_view replacement)
-{
-    CellWrites changes;
-    replaceAllByRow(table, matcher, replacement, [&](int row, const std::vector<PackedCells::Update>& cells) {
-        for (const PackedCells::Update& cell : cells)
-            changes.add(cell.col, row, *cell.text);
-    });
-    return changes;
-}
-
 }  // namespace vt

@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "table/cell_writes.h"
 #include "table/packed_cells.h"
 #include "table/cell_matcher.h"
 
@@ -60,16 +59,13 @@ void checkReplacement(std::string_view replacement);
 std::optional<std::string> replaceInCell(std::string_view cell, const CellMatcher& matcher,
                                          std::string_view replacement);
 
-// Every cell that replacing all would change, in order, with its new text.
-// Cells whose text would stay the same are left out. Throws as
-// checkReplacement.
-// The same, row by row as it goes: `write(row, cells)` is told the changed
-// cells of each row in turn, by rising column, their texts valid during the
-// call, and may change the table's cells as it is told them.
+// Replaces all, row by row as it goes: `write(row, cells)` is told the
+// cells that replacing would change in each row in turn, by rising column,
+// with their new texts (valid during the call); cells whose text would stay
+// the same are left out. It may change the table's cells as it is told them.
+// Throws as checkReplacement.
 using RowWrite = std::function<void(int row, const std::vector<PackedCells::Update>& cells)>;
 void replaceAllByRow(const CellTable& table, const CellMatcher& matcher, std::string_view replacement,
                      const RowWrite& write);
-CellWrites planReplaceAll(const CellTable& table, const CellMatcher& matcher,
-                                       std::string_view replacement);
 
 }  // namespace vt

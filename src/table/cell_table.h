@@ -115,7 +115,7 @@ public:
     const Shape& shape() const { return shape_; }
     void SetColCount(int value);
     void SetRowCount(int value);
-    // Throws TableError "Grid index out of range" or
+    // Throws vt::Error "Grid index out of range" for a negative count, or
     // "Fixed row count must be less than row count".
     void SetFixedRows(int value);
 

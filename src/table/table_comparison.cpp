@@ -63,116 +63,148 @@ std::tuple<int, int, int> placeOf(const TableDifference& difference)
     return {difference.row, difference.kind == TableDifference::Kind::DeletedRow ? 0 : 1, difference.col};
 }
 
+// Which original line each shown data row (row - 1) is paired with, and the
+// other way round; -1 where unpaired.
+struct Pairing {
+    Pairing(int newCount, int oldCount)
+        : oldOfNew(static_cast<std::size_t>(newCount), -1), newOfOld(static_cast<std::size_t>(oldCount), -1)
+    {
+    }
+
+    int newCount() const { return static_cast<int>(oldOfNew.size()); }
+    int oldCount() const { return static_cast<int>(newOfOld.size()); }
+    void pair(int line, int k)
+    {
+        oldOfNew[k] = line;
+        newOfOld[line] = k;
+    }
+
+    std::vector<int> oldOfNew;
+    std::vector<int> newOfOld;
+};
+
+// Rows whose first cell is unique in both versions pair by it; they are
+// marked in `pairedByKey`.
+void pairByKey(const CellTable& shown, const FileText& original, Pairing& pairing,
+               std::vector<bool>& pairedByKey)
+{
+    const int newCount = pairing.newCount();
+    const auto newKey = [&](int k) { return shown.Cells(0, k + 1); };
+    const auto oldKey = [&](int i) { return original.field(i, 0); };
+    const auto oldKeys = uniqueIndex(pairing.oldCount(), oldKey);
+    const auto newKeys = uniqueIndex(newCount, newKey);
+    pairedByKey.assign(static_cast<std::size_t>(newCount), false);
+    for (int k = 0; k < newCount; ++k) {
+        const std::string_view text = newKey(k);
+        if (text.empty() || newKeys.at(text) != k)
+            continue;
+        const auto old = oldKeys.find(text);
+        if (old == oldKeys.end() || old->second == kRepeated)
+            continue;
+        pairing.pair(old->second, k);
+        pairedByKey[static_cast<std::size_t>(k)] = true;
+    }
+}
+
+// Rows of a whole text that is unique among the rest in both versions pair
+// by it.
+void pairByWholeText(const CellTable& shown, const FileText& original, Pairing& pairing)
+{
+    std::vector<int> oldLeft;
+    std::vector<int> newLeft;
+    for (int i = 0; i < pairing.oldCount(); ++i)
+        if (pairing.newOfOld[i] < 0)
+            oldLeft.push_back(i);
+    for (int k = 0; k < pairing.newCount(); ++k)
+        if (pairing.oldOfNew[k] < 0)
+            newLeft.push_back(k);
+    if (oldLeft.empty() || newLeft.empty())
+        return;
+    std::vector<std::string> newTexts(newLeft.size());
+    for (std::size_t j = 0; j < newLeft.size(); ++j)
+        shown.appendRowText(newLeft[j] + 1, newTexts[j]);
+    const auto oldTexts = uniqueIndex(static_cast<int>(oldLeft.size()),
+                                      [&](int j) { return original.line(oldLeft[j]); });
+    const auto newTextIndex = uniqueIndex(static_cast<int>(newLeft.size()),
+                                          [&](int j) { return std::string_view(newTexts[j]); });
+    for (int j = 0; j < static_cast<int>(newLeft.size()); ++j) {
+        const std::string_view text = newTexts[j];
+        if (text.empty() || newTextIndex.at(text) != j)
+            continue;
+        const auto old = oldTexts.find(text);
+        if (old != oldTexts.end() && old->second != kRepeated)
+            pairing.pair(oldLeft[old->second], newLeft[j]);
+    }
+}
+
+// The rest pair in order within the stretches between paired rows that keep
+// their order, so that a changed row between unchanged ones pairs with its
+// earlier self and a row inserted there is one added row.
+void pairInOrder(Pairing& pairing)
+{
+    std::vector<int> pairedNew;
+    std::vector<int> pairedOld;
+    for (int k = 0; k < pairing.newCount(); ++k)
+        if (pairing.oldOfNew[k] >= 0) {
+            pairedNew.push_back(k);
+            pairedOld.push_back(pairing.oldOfNew[k]);
+        }
+    int i = 0;
+    int k = 0;
+    const auto pairStretch = [&](int endLine, int endRow) {
+        while (true) {
+            while (i < endLine && pairing.newOfOld[i] >= 0)
+                ++i;
+            while (k < endRow && pairing.oldOfNew[k] >= 0)
+                ++k;
+            if (i >= endLine || k >= endRow)
+                break;
+            pairing.pair(i++, k++);
+        }
+    };
+    for (const int anchor : longestIncreasing(pairedOld)) {
+        pairStretch(pairedOld[anchor], pairedNew[anchor]);
+        i = pairedOld[anchor] + 1;
+        k = pairedNew[anchor] + 1;
+    }
+    pairStretch(pairing.oldCount(), pairing.newCount());
+}
+
+// The unpaired lines as (position, line), in order: a deleted row stands
+// above the row that the next paired line went to.
+std::vector<std::pair<int, int>> deletedLines(const Pairing& pairing)
+{
+    std::vector<std::pair<int, int>> deleted;
+    int nextPaired = pairing.newCount();
+    for (int i = pairing.oldCount() - 1; i >= 0; --i) {
+        if (pairing.newOfOld[i] >= 0)
+            nextPaired = pairing.newOfOld[i];
+        else
+            deleted.emplace_back(nextPaired, i);
+    }
+    std::stable_sort(deleted.begin(), deleted.end(), [](const auto& x, const auto& y) { return x < y; });
+    return deleted;
+}
+
 }  // namespace
 
 TableComparison::TableComparison(const CellTable& shown, const FileText& original)
 {
-    const int newCount = std::max(0, shown.RowCount() - 1);
-    const int oldCount = original.lineCount();
-    const auto newKey = [&](int k) { return shown.Cells(0, k + 1); };
-    const auto oldKey = [&](int i) { return original.field(i, 0); };
-    std::vector<int> oldOfNew(static_cast<std::size_t>(newCount), -1);
-    std::vector<int> newOfOld(static_cast<std::size_t>(oldCount), -1);
-    pairedByKey_.assign(static_cast<std::size_t>(newCount), false);
+    Pairing pairing(std::max(0, shown.RowCount() - 1), original.lineCount());
+    pairByKey(shown, original, pairing, pairedByKey_);
+    pairByWholeText(shown, original, pairing);
+    pairInOrder(pairing);
+    listDifferences(shown, original, pairing.oldOfNew, deletedLines(pairing));
+    oldOfNew_ = std::move(pairing.oldOfNew);
+    rowCount_ = shown.RowCount();
+    colCount_ = shown.ColCount();
+}
 
-    // Rows whose first cell is unique in both versions pair by it.
-    {
-        const auto oldKeys = uniqueIndex(oldCount, oldKey);
-        const auto newKeys = uniqueIndex(newCount, newKey);
-        for (int k = 0; k < newCount; ++k) {
-            const std::string_view text = newKey(k);
-            if (text.empty() || newKeys.at(text) != k)
-                continue;
-            const auto old = oldKeys.find(text);
-            if (old == oldKeys.end() || old->second == kRepeated)
-                continue;
-            oldOfNew[k] = old->second;
-            newOfOld[old->second] = k;
-            pairedByKey_[static_cast<std::size_t>(k)] = true;
-        }
-    }
-
-    const auto pair = [&](int line, int k) {
-        oldOfNew[k] = line;
-        newOfOld[line] = k;
-    };
-    // Rows of a whole text that is unique among the rest in both versions
-    // pair by it.
-    {
-        std::vector<int> oldLeft;
-        std::vector<int> newLeft;
-        for (int i = 0; i < oldCount; ++i)
-            if (newOfOld[i] < 0)
-                oldLeft.push_back(i);
-        for (int k = 0; k < newCount; ++k)
-            if (oldOfNew[k] < 0)
-                newLeft.push_back(k);
-        if (!oldLeft.empty() && !newLeft.empty()) {
-            std::vector<std::string> newTexts(newLeft.size());
-            for (std::size_t j = 0; j < newLeft.size(); ++j)
-                shown.appendRowText(newLeft[j] + 1, newTexts[j]);
-            const auto oldTexts = uniqueIndex(static_cast<int>(oldLeft.size()),
-                                              [&](int j) { return original.line(oldLeft[j]); });
-            const auto newTextIndex = uniqueIndex(static_cast<int>(newLeft.size()),
-                                                  [&](int j) { return std::string_view(newTexts[j]); });
-            for (int j = 0; j < static_cast<int>(newLeft.size()); ++j) {
-                const std::string_view text = newTexts[j];
-                if (text.empty() || newTextIndex.at(text) != j)
-                    continue;
-                const auto old = oldTexts.find(text);
-                if (old != oldTexts.end() && old->second != kRepeated)
-                    pair(oldLeft[old->second], newLeft[j]);
-            }
-        }
-    }
-
-    // The rest pair in order within the stretches between paired rows that
-    // keep their order, so that a changed row between unchanged ones pairs
-    // with its earlier self and a row inserted there is one added row.
-    {
-        std::vector<int> pairedNew;
-        std::vector<int> pairedOld;
-        for (int k = 0; k < newCount; ++k)
-            if (oldOfNew[k] >= 0) {
-                pairedNew.push_back(k);
-                pairedOld.push_back(oldOfNew[k]);
-            }
-        int i = 0;
-        int k = 0;
-        const auto pairStretch = [&](int endLine, int endRow) {
-            while (true) {
-                while (i < endLine && newOfOld[i] >= 0)
-                    ++i;
-                while (k < endRow && oldOfNew[k] >= 0)
-                    ++k;
-                if (i >= endLine || k >= endRow)
-                    break;
-                pair(i++, k++);
-            }
-        };
-        for (const int anchor : longestIncreasing(pairedOld)) {
-            pairStretch(pairedOld[anchor], pairedNew[anchor]);
-            i = pairedOld[anchor] + 1;
-            k = pairedNew[anchor] + 1;
-        }
-        pairStretch(oldCount, newCount);
-    }
-
-    // A deleted row stands above the row that the next paired line went to.
-    std::vector<std::pair<int, int>> deleted;  // (position, line)
-    {
-        int nextPaired = newCount;
-        for (int i = oldCount - 1; i >= 0; --i) {
-            if (newOfOld[i] >= 0)
-                nextPaired = newOfOld[i];
-            else
-                deleted.emplace_back(nextPaired, i);
-        }
-        std::stable_sort(deleted.begin(), deleted.end(),
-                         [](const auto& x, const auto& y) { return x < y; });
-    }
+void TableComparison::listDifferences(const CellTable& shown, const FileText& original,
+                                      const std::vector<int>& oldOfNew,
+                                      const std::vector<std::pair<int, int>>& deleted)
+{
     deletedRows_ = static_cast<int>(deleted.size());
-
     auto nextDeleted = deleted.begin();
     const auto emitDeletedUpTo = [&](int position) {
         for (; nextDeleted != deleted.end() && nextDeleted->first <= position; ++nextDeleted) {
@@ -184,6 +216,7 @@ TableComparison::TableComparison(const CellTable& shown, const FileText& origina
             differences_.push_back(std::move(difference));
         }
     };
+    const int newCount = static_cast<int>(oldOfNew.size());
     for (int k = 0; k < newCount; ++k) {
         emitDeletedUpTo(k);
         const int row = k + 1;
@@ -200,9 +233,6 @@ TableComparison::TableComparison(const CellTable& shown, const FileText& origina
         compareCells(shown, original, row, line, differences_);
     }
     emitDeletedUpTo(newCount);
-    oldOfNew_ = std::move(oldOfNew);
-    rowCount_ = shown.RowCount();
-    colCount_ = shown.ColCount();
 }
 
 void TableComparison::compareCells(const CellTable& shown, const FileText& original, int row, int line,

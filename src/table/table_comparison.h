@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 namespace vt {
@@ -64,6 +65,10 @@ private:
             | static_cast<std::uint32_t>(col);
     }
 
+    // Lists the differences in order, given the original's line of each
+    // shown data row (or -1) and the (position, line) of each deleted line.
+    void listDifferences(const CellTable& shown, const FileText& original, const std::vector<int>& oldOfNew,
+                         const std::vector<std::pair<int, int>>& deleted);
     // The changed cells of paired row `row` (line `line` of the original),
     // appended to `out` and marked.
     void compareCells(const CellTable& shown, const FileText& original, int row, int line,

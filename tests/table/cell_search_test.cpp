@@ -18,12 +18,24 @@
 
 #include "table/cell_change.h"
 #include "table/cell_table.h"
+#include "table/cell_writes.h"
 #include "table/cp1251_case.h"
 #include "table/errors.h"
 #include "table/table_reader.h"
 
 namespace vt {
 namespace {
+
+// Every cell that replacing all would change, in order, with its new text.
+CellWrites planReplaceAll(const CellTable& table, const CellMatcher& matcher, std::string_view replacement)
+{
+    CellWrites changes;
+    replaceAllByRow(table, matcher, replacement, [&](int row, const std::vector<PackedCells::Update>& cells) {
+        for (const PackedCells::Update& cell : cells)
+            changes.add(cell.col, row, *cell.text);
+    });
+    return changes;
+}
 
 #ifndef _WIN32
 // The character of a Windows-1251 byte as the system's converter knows it;

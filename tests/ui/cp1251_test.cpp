@@ -39,7 +39,7 @@ void Cp1251Test::charactersWithoutAByteAreRefused()
     // Neither replaced by '?' nor dropped: the whole text is refused.
     QVERIFY(!encodeCp1251(QString::fromUtf8("a中b")).has_value());
     QVERIFY(!encodeCp1251(QString::fromUtf8("é")).has_value());
-    QVERIFY(!fitsCp1251(QString::fromUtf8("ok 😀")));
+    QVERIFY(!firstCharOutsideCp1251(QString::fromUtf8("ok 😀")).isEmpty());
     QCOMPARE(firstCharOutsideCp1251(QString::fromUtf8("Жa😀中")), QString::fromUtf8("😀"));
     QVERIFY(firstCharOutsideCp1251(QString::fromUtf8("Жa?")).isEmpty());
 }

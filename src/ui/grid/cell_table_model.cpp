@@ -84,8 +84,8 @@ bool CellTableModel::bringIntoWindow(int col, int row)
 bool CellTableModel::bringIntoWindow(const QRect& cells)
 {
     const int top = std::max(cells.top(), table_.FixedRows());
-    const int first = rowsBelow(top);
-    const int last = rowsBelow(std::min(cells.bottom(), table_.RowCount() - 1) + 1) - 1;
+    const int first = shownRowsAbove(top);
+    const int last = shownRowsAbove(std::min(cells.bottom(), table_.RowCount() - 1) + 1) - 1;
     const bool rowsMoved = first <= last && rows_.bringIn(first, last);
     const bool columnsMoved = cols_.bringIn(std::max(cells.left(), 0), std::min(cells.right(), table_.ColCount() - 1));
     if (!rowsMoved && !columnsMoved)
@@ -131,9 +131,9 @@ int CellTableModel::rowCount(const QModelIndex& parent) const
     return rows_.size();
 }
 
-int CellTableModel::rowsBelow(int rowCount) const
+int CellTableModel::shownRowsAbove(int row) const
 {
-    return shown_ ? shown_->firstAtOrBelow(rowCount) : rowCount - table_.FixedRows();
+    return shown_ ? shown_->firstAtOrBelow(row) : row - table_.FixedRows();
 }
 
 int CellTableModel::columnCount(const QModelIndex& parent) const
@@ -238,7 +238,7 @@ void CellTableModel::shapeAboutToChange(const Shape& from, const Shape& to)
     // Filtered, rows going in at the bottom are shown; those going out there
     // take the model rows that showed them.
     const int fromRows = shownRowCount();
-    const int toRows = shown_ && to.rowCount < from.rowCount ? rowsBelow(to.rowCount)
+    const int toRows = shown_ && to.rowCount < from.rowCount ? shownRowsAbove(to.rowCount)
         : shown_ ? fromRows + (to.rowCount - from.rowCount)
                  : to.rowCount - to.fixedRows;
     const bool rowsChange = from.rowCount != to.rowCount;
@@ -344,8 +344,8 @@ void CellTableModel::cellsChanged(int left, int top, int right, int bottom)
     const int dataTop = std::max(top, table_.FixedRows());
     if (dataTop > bottom)
         return;
-    const int firstShown = rowsBelow(dataTop);
-    const int lastShown = rowsBelow(bottom + 1) - 1;
+    const int firstShown = shownRowsAbove(dataTop);
+    const int lastShown = shownRowsAbove(bottom + 1) - 1;
     const int first = std::max(firstShown, rows_.offset());
     const int last = std::min(lastShown, rows_.offset() + rows_.size() - 1);
     const bool allInView = lastShown - firstShown == bottom - dataTop && first == firstShown
@@ -366,7 +366,7 @@ void CellTableModel::rowsAboutToBeInserted(int row, int count)
         beginResetModel();
         return;
     }
-    const int first = rowsBelow(row);
+    const int first = shownRowsAbove(row);
     beginInsertRows({}, first, first + count - 1);
 }
 
@@ -398,8 +398,8 @@ void CellTableModel::rowsAboutToBeRemoved(int row, int count)
         return;
     }
     // Filtered, rows out of view go without a change of the model's rows.
-    const int first = rowsBelow(row);
-    const int end = rowsBelow(row + count);
+    const int first = shownRowsAbove(row);
+    const int end = shownRowsAbove(row + count);
     removingShown_ = end > first;
     if (removingShown_)
         beginRemoveRows({}, first, end - 1);

@@ -143,8 +143,9 @@ private:
 
     TableEdits& edits_;
     CellTable& table_;
-    // The shown rows above table row `row` (the first shown row at or below it).
-    int rowsBelow(int rowCount) const;
+    // How many data rows are shown above table row `row`: the view row of
+    // the first shown row at or below it (RowCount gives all of them).
+    int shownRowsAbove(int row) const;
     // Whether a change from or to these counts of shown rows and columns
     // needs a window: such changes reset the model.
     bool needsWindow(int rows, int columns) const;

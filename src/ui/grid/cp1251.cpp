@@ -82,11 +82,6 @@ std::optional<std::string> encodeCp1251(const QString& text)
     return bytes;
 }
 
-bool fitsCp1251(const QString& text)
-{
-    return firstCharOutsideCp1251(text).isEmpty();
-}
-
 QString firstCharOutsideCp1251(const QString& text)
 {
     const auto& bytes = unitBytes();

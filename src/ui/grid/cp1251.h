@@ -25,8 +25,6 @@ std::optional<std::string> encodeCp1251(const QString& text);
 // has no Windows-1251 byte.
 bool encodeCp1251Into(QStringView text, std::string& out);
 
-bool fitsCp1251(const QString& text);
-
 // The first character (a whole surrogate pair where there is one) that has
 // no Windows-1251 byte; empty when there is none.
 QString firstCharOutsideCp1251(const QString& text);

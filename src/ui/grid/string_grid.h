@@ -113,9 +113,12 @@ private:
                                    const QModelIndex& current) const;
     static int keyOf(CursorAction action);
     void toTopLeft();
+    // Column widths (string_grid_widths.cpp).
     void applyWidths();
     // The widest a column is drawn, given how many columns the view has.
     int widestColumn() const;
+    // The header section of a table column: its width and the grid line.
+    int sectionSizeOf(int tableColumn) const;
     void showHeaderRow();
     void borderDragged(int section, int distance);
     void connectEditor(CellEditor* editor);

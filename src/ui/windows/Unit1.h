@@ -90,8 +90,9 @@ public:
     // (at once too when the shown one has no unsaved edits).
     void goToMatch(int item, int row, int col);
 
-    // What the workspace asks of the window; the prompt's part goes to the
-    // prompt set by setPrompt (without one: hidden, backup flag set).
+    // What the workspace asks of the window (Unit1_workspace.cpp); the
+    // prompt's part goes to the prompt set by setPrompt (without one:
+    // hidden, backup flag set).
     void showPrompt() override;
     void hidePrompt() override;
     bool promptShown() const override;
