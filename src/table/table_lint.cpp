@@ -118,7 +118,6 @@ void TableLint::judge(const CellTable& table)
     firstCells_.assign(rows_, 0);
     firstSorted_.clear();
     duplicatedCells_ = 0;
-    duplicatedCells_ = 0;
     for (int row = 1; row < rowCount_; ++row) {
         if (fieldCounts_[static_cast<std::size_t>(row - 1)] != usual_)
             continue;
