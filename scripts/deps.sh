@@ -6,8 +6,9 @@ BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins li
 # Russian comments name the file dialog's file types, and a virtual display.
 RUN_PACKAGES=(fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n shared-mime-info xvfb xauth)
 # The end-to-end tests drive the editor under a window manager, read the X
-# clipboard, and measure windows by their properties and by screenshots.
-TEST_PACKAGES=("${RUN_PACKAGES[@]}" xdotool x11-apps x11-utils x11-xserver-utils openbox xclip imagemagick)
+# clipboard, measure windows by their properties and by screenshots, and kill
+# the editor half way through a save with strace.
+TEST_PACKAGES=("${RUN_PACKAGES[@]}" xdotool x11-apps x11-utils x11-xserver-utils openbox xclip imagemagick strace)
 # clang with libFuzzer and its sanitizer runtimes, for scripts/fuzz.sh.
 FUZZ_PACKAGES=(clang libclang-rt-14-dev)
 # MinGW-w64 and Wine for scripts/windows.sh, Python for the zip, ImageMagick for
