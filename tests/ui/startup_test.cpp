@@ -1,6 +1,9 @@
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
@@ -50,6 +53,7 @@ private slots:
     void timerOpensTheFileDialogOnce();
     void timerLeavesTheDialogOfOpenAlone();
     void noSettingsAreWritten();
+    void dialogOpensInATypesFolderOrTheDocuments();
 
 private:
     // The user's settings folder for this run, empty at the start.
@@ -123,6 +127,32 @@ void StartupTest::noSettingsAreWritten()
     while (entries.hasNext())
         written << entries.next();
     QCOMPARE(written, QStringList());
+}
+
+void StartupTest::dialogOpensInATypesFolderOrTheDocuments()
+{
+    const QString before = QDir::currentPath();
+    QTemporaryDir types;
+    QTemporaryDir programFolder;  // a folder of DLLs and plugins, no table
+    QFile table(types.filePath(QStringLiteral("TShips.txt")));
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.close();
+    QVERIFY(QDir(programFolder.path()).mkdir(QStringLiteral("platforms")));
+    const auto opensIn = [](const QString& current) {
+        QDir::setCurrent(current);
+        vt::ui::OpenDialog dialog(nullptr, [](const std::string&) {});
+        return QFileInfo(dialog.directory().absolutePath()).canonicalFilePath();
+    };
+
+    const QString inTypes = opensIn(types.path());
+    const QString inProgram = opensIn(programFolder.path());
+    QDir::setCurrent(before);
+
+    QCOMPARE(inTypes, QFileInfo(types.path()).canonicalFilePath());
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QFileInfo(documents).isDir())
+        documents = QDir::homePath();
+    QCOMPARE(inProgram, QFileInfo(documents).canonicalFilePath());
 }
 
 QTEST_MAIN(StartupTest)

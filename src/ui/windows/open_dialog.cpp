@@ -4,10 +4,13 @@
 
 #include <QAbstractItemView>
 #include <QCompleter>
+#include <QDir>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTreeView>
 
 #include "ui/common/failure.h"
@@ -32,6 +35,22 @@ QWidget* withoutSettings(QWidget* parent)
     return parent;
 }
 
+// Where the dialog first opens, as the system's own open dialog chooses with
+// no start folder given: the current folder when it holds the file asked
+// for, else the user's documents, else home. Qt's dialog would open the
+// current folder whatever it holds; started from its shortcut or by a
+// double click, the editor's current folder is its own, which lists only
+// its DLLs and plugins.
+QString startFolder()
+{
+    if (QFileInfo(QDir::current().filePath(QStringLiteral("TShips.txt"))).isFile())
+        return QDir::currentPath();
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QFileInfo(documents).isDir())
+        return documents;
+    return QDir::homePath();
+}
+
 }  // namespace
 
 OpenDialog::OpenDialog(QWidget* parent, std::function<void(const std::string& path)> accepted)
@@ -44,6 +63,7 @@ OpenDialog::OpenDialog(QWidget* parent, std::function<void(const std::string& pa
     setFileMode(QFileDialog::AnyFile);
     setNameFilter(QStringLiteral("TShips (TShips.txt)"));
     setSizeGripEnabled(true);
+    setDirectory(startFolder());
     // The size, type and date of a file show whole: the columns take the
     // width of their texts once a folder is read.
     resize(sizeHint().expandedTo(QSize(800, 460)));
