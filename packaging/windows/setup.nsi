@@ -50,8 +50,7 @@ Section "Install"
     File /r "${STAGE}\*.*"
     WriteUninstaller "$INSTDIR\uninstall.exe"
 
-    ; The program's own file dialog opens in the working folder: the user's
-    ; folder rather than the program's.
+    ; The program starts in the user's folder, not among its own files.
     SetOutPath "$PROFILE"
     CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\vantor-types.exe" "" "$INSTDIR\vantor-types.exe" 0
 

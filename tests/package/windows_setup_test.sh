@@ -94,7 +94,8 @@ status=0
 grep -q TShips "$work/check.txt" || fail "check listed no TShips"
 
 step "the editor from the installed folder, as the Start menu entry starts it"
-# The entry starts it in the user's folder, so the file dialog opens there.
+# The entry starts it in the user's folder, which holds no table: the file
+# dialog opens in the user's documents.
 profile=$(unix_path "$(windows_var USERPROFILE)")
 (cd "$profile" && "$wine" "$install_dir/vantor-types.exe" </dev/null >/dev/null 2>&1 &)
 window_with_name() { xdotool search --name "^$1\$" 2>/dev/null | head -n1; }
