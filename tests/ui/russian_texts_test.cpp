@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
 #include <QRegularExpression>
@@ -11,7 +12,8 @@
 
 // The program's file dialog on a system whose language is not Russian (the
 // test sets English before the program's own start-up runs): Qt's texts and
-// the file types come out Russian, and on Linux the sizes and dates too.
+// the types of files and folders come out Russian, and on Linux the sizes
+// and dates too.
 class RussianTextsTest : public QObject {
     Q_OBJECT
 
@@ -45,6 +47,7 @@ void RussianTextsTest::fileDialogListsSizesTypesAndDatesInRussian()
     QVERIFY(file.flush());
     QVERIFY(file.setFileTime(QDateTime(QDate(2026, 3, 9), QTime(14, 5)), QFileDevice::FileModificationTime));
     file.close();
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("types")));
 
     vt::ui::OpenDialog dialog(nullptr, [](const std::string&) {});
     auto* files = dialog.findChild<QFileSystemModel*>();
@@ -62,6 +65,13 @@ void RussianTextsTest::fileDialogListsSizesTypesAndDatesInRussian()
     // The MIME database's Russian comment for text/plain: the system's
     // database on Linux, Qt's own copy on Windows.
     QCOMPARE(type, QStringLiteral("Текстовый документ"));
+    const QModelIndex types = files->index(folder.filePath(QStringLiteral("types")));
+    const QString folderType = files->data(types.siblingAtColumn(2)).toString();
+#if defined(Q_OS_WIN)
+    QCOMPARE(folderType, QStringLiteral("Папка с файлами"));  // as Explorer says
+#else
+    QCOMPARE(folderType, QStringLiteral("Папка"));
+#endif
 #if defined(Q_OS_WIN)
     // Sizes and dates follow the regional settings of Windows, which a
     // program cannot change for itself.

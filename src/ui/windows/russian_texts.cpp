@@ -7,6 +7,41 @@
 
 namespace vt::ui {
 
+namespace {
+
+// The file dialog's type column names folders and drives with texts that
+// Qt 6 moved to a context of their own, which Qt's Russian translation does
+// not have yet: without these the list shows «Folder» beside «Текстовый
+// документ».
+class FileTypeTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    QString translate(const char* context, const char* source, const char* /*disambiguation*/,
+                      int /*n*/) const override
+    {
+        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
+            return {};
+        static const struct {
+            const char* english;
+            const char* russian;
+        } texts[] = {
+            {"Folder", "Папка"},  {"File Folder", "Папка с файлами"},
+            {"Drive", "Диск"},    {"File", "Файл"},
+            {"Shortcut", "Ярлык"}, {"Alias", "Псевдоним"},
+            {"Unknown", "Неизвестно"},
+        };
+        for (const auto& text : texts)
+            if (qstrcmp(source, text.english) == 0)
+                return QString::fromUtf8(text.russian);
+        return {};
+    }
+
+    bool isEmpty() const override { return false; }
+};
+
+}  // namespace
+
 void useRussianLocale()
 {
 #if !defined(Q_OS_WIN)
@@ -24,6 +59,7 @@ void useRussianLocale()
 
 bool installQtRussianTexts(QCoreApplication& app)
 {
+    QCoreApplication::installTranslator(new FileTypeTexts(&app));
     auto* texts = new QTranslator(&app);
     if (!texts->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
                      QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {

@@ -13,8 +13,10 @@ void useRussianLocale();
 
 // Installs Qt's own Russian texts (the file dialog's buttons, labels and
 // columns, the editors' context menus) from Qt's translations folder: on
-// Linux the system's, on Windows the one beside the program. Returns false
-// when they are not there; the program then runs with Qt's English texts.
+// Linux the system's, on Windows the one beside the program, and the
+// program's own Russian for the few the dialog shows that Qt's translation
+// lacks (a folder's type). Returns false when Qt's are not there; the
+// program then runs with Qt's English texts.
 bool installQtRussianTexts(QCoreApplication& app);
 
 }  // namespace vt::ui
