@@ -436,10 +436,11 @@ void Unit1Test::openDialogCancelledChangesNothing()
     b.show();
     b.openTable("a;b;\r\n");
     b.form.table().SetCells(0, 1, "edited");
+    auto* dialog = b.form.findChild<QFileDialog*>("OpenDialog1");
+    dialog->setDirectory(QString::fromStdString(b.dir.path()));
     // Once the folder is read, a file's size, type and date show whole.
     bool detailsWhole = false;
     QTimer::singleShot(0, [&] {
-        auto* dialog = b.form.findChild<QFileDialog*>("OpenDialog1");
         auto* list = dialog->findChild<QTreeView*>();
         detailsWhole = QTest::qWaitFor([list] {
             for (int column = 1; column <= 3; ++column) {

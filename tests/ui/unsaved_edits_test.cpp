@@ -220,6 +220,9 @@ void UnsavedEditsTest::aSaveThatFailsKeepsTheWindowAndTheEdits()
 {
     FormBench b;
     openAndEdit(b);
+    // Gone at once, though the editor watches the file: a watch that held
+    // the folder open (as one does on Windows) would keep it, and the save
+    // would succeed.
     std::filesystem::remove_all(b.dir.path());
     answerNextBox(QString::fromUtf8("Да"));
     QVERIFY(!b.form.close());

@@ -29,7 +29,7 @@ QString link(const QString& target, const QString& text)
 }  // namespace
 
 DiskWatch::DiskWatch(TForm1& form)
-    : QObject(&form), form_(form), watcher_(new QFileSystemWatcher(this)), settle_(new QTimer(this))
+    : QObject(&form), form_(form), settle_(new QTimer(this))
 {
     ReloadAction = new QAction(QStringLiteral("Загрузить с диска"), this);
     ReloadAction->setObjectName(QStringLiteral("ReloadAction"));
@@ -42,8 +42,15 @@ DiskWatch::DiskWatch(TForm1& form)
     settle_->setSingleShot(true);
     settle_->setInterval(kSettleMs);
     connect(settle_, &QTimer::timeout, this, &DiskWatch::check);
+#if defined(Q_OS_WIN)
+    poll_ = new QTimer(this);
+    poll_->setInterval(kPollMs);
+    connect(poll_, &QTimer::timeout, this, &DiskWatch::check);
+#else
+    watcher_ = new QFileSystemWatcher(this);
     connect(watcher_, &QFileSystemWatcher::fileChanged, this, &DiskWatch::changeSeen);
     connect(watcher_, &QFileSystemWatcher::directoryChanged, this, &DiskWatch::changeSeen);
+#endif
     connect(form_.StatusBar1->notice(), &QLabel::linkActivated, this, [this](const QString& target) {
         if (target == kCompareLink)
             compareClick();
@@ -95,6 +102,13 @@ void DiskWatch::check()
 void DiskWatch::rearm()
 {
     const std::string shown = form_.workspace().shownFilePath();
+    if (poll_ != nullptr) {
+        if (shown.empty())
+            poll_->stop();
+        else if (!poll_->isActive())
+            poll_->start();
+        return;
+    }
     const QString file = shown.empty() ? QString() : QFileInfo(QString::fromStdString(shown)).absoluteFilePath();
     const QString folder = shown.empty() ? QString() : QFileInfo(file).absolutePath();
     QStringList stale;

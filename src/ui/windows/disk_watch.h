@@ -24,6 +24,10 @@ class TForm1;
 // change is what a save would ask about (Workspace::shownFileChange), so the
 // editor's own saves never raise it. A watch that cannot be set (a network
 // folder, too many watches) leaves only that question at the save.
+//
+// On Windows the file is looked at every kPollMs instead: a watch there
+// holds the folder open, so the user could neither delete it nor rename the
+// game's folder above it while the editor runs.
 class DiskWatch : public QObject {
     Q_OBJECT
 
@@ -31,6 +35,8 @@ public:
     // The time given a burst of changes (an editor's temporary file and its
     // rename, a write in pieces) to end before the file is looked at.
     static constexpr int kSettleMs = 100;
+    // How often the file is looked at where no watch is set.
+    static constexpr int kPollMs = 200;
 
     explicit DiskWatch(TForm1& form);
 
@@ -54,12 +60,14 @@ private:
     void changeSeen();
     void check();
     // Watches the shown table's file and folder, again after a file was
-    // replaced or made anew.
+    // replaced or made anew; or looks at the file while one is shown.
     void rearm();
     void showChange(DiskChange change);
 
     TForm1& form_;
-    QFileSystemWatcher* watcher_;
+    // One of the two: the system's watch, or the timer of the looks.
+    QFileSystemWatcher* watcher_ = nullptr;
+    QTimer* poll_ = nullptr;
     QTimer* settle_;
     DiskChange shown_ = DiskChange::None;
     // The file's stamp at the last look: events that leave it as it was
