@@ -217,11 +217,15 @@ run_window_tests() {
     # The offscreen platform on Windows reads fonts from a folder of its own;
     # the tests get the DejaVu fonts they have on Linux.
     wine_env QT_QPA_FONTDIR "$(windows_path /usr/share/fonts/truetype/dejavu)"
+    # Qt's test log on Windows goes to the debugger's channel unless told
+    # otherwise, and a failure would show in ctest's output with no reason.
+    wine_env QT_FORCE_STDERR_LOGGING 1
     local status=0
     ctest --test-dir "$build_dir/editor" --output-on-failure --parallel "$jobs" \
         -R '_test$' --timeout 600 || status=$?
     wine_env QT_QPA_PLATFORM
     wine_env QT_QPA_FONTDIR
+    wine_env QT_FORCE_STDERR_LOGGING
     wine_done
     return $status
 }
