@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -440,6 +441,7 @@ void Unit1Test::openDialogCancelledChangesNothing()
     dialog->setDirectory(QString::fromStdString(b.dir.path()));
     // Once the folder is read, a file's size, type and date show whole.
     bool detailsWhole = false;
+    bool placesWhole = false;
     QTimer::singleShot(0, [&] {
         auto* list = dialog->findChild<QTreeView*>();
         detailsWhole = QTest::qWaitFor([list] {
@@ -451,10 +453,14 @@ void Unit1Test::openDialogCancelledChangesNothing()
             }
             return true;
         });
+        // So do the names of the places at the left.
+        auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+        placesWhole = places != nullptr && places->viewport()->width() >= places->sizeHintForColumn(0);
         dialog->reject();
     });
     b.form.runOpenDialog();
     QVERIFY(detailsWhole);
+    QVERIFY(placesWhole);
     QCOMPARE(b.form.table().Cells(0, 1), "edited");
     QCOMPARE(b.form.workspace().TypesDir(), b.dir.path());
     QVERIFY(!b.form.fileDialogOpen());

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSettings>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTreeView>
 
@@ -67,6 +68,9 @@ OpenDialog::OpenDialog(QWidget* parent, std::function<void(const std::string& pa
     // The size, type and date of a file show whole: the columns take the
     // width of their texts once a folder is read.
     resize(sizeHint().expandedTo(QSize(800, 460)));
+    // The places at the left show their names whole («Мой компьютер»).
+    if (auto* places = findChild<QSplitter*>(QStringLiteral("splitter")))
+        places->setSizes({170, width() - 170});
     auto* files = findChild<QFileSystemModel*>();
     auto* list = findChild<QTreeView*>();
     if (files != nullptr && list != nullptr) {
