@@ -67,7 +67,7 @@ OpenDialog::OpenDialog(QWidget* parent, std::function<void(const std::string& pa
     setDirectory(startFolder());
     // The size, type and date of a file show whole: the columns take the
     // width of their texts once a folder is read.
-    resize(sizeHint().expandedTo(QSize(800, 460)));
+    resize(sizeHint().expandedTo(QSize(860, 460)));
     // The places at the left show their names whole («Мой компьютер»).
     if (auto* places = findChild<QSplitter*>(QStringLiteral("splitter")))
         places->setSizes({170, width() - 170});
