@@ -26,9 +26,12 @@ public:
             const char* english;
             const char* russian;
         } texts[] = {
-            {"Folder", "Папка"},  {"File Folder", "Папка с файлами"},
-            {"Drive", "Диск"},    {"File", "Файл"},
-            {"Shortcut", "Ярлык"}, {"Alias", "Псевдоним"},
+            {"Folder", "Папка"},
+            {"File Folder", "Папка с файлами"},  // as Windows' Explorer says
+            {"Drive", "Диск"},
+            {"File", "Файл"},
+            {"Shortcut", "Ярлык"},
+            {"Alias", "Псевдоним"},
             {"Unknown", "Неизвестно"},
         };
         for (const auto& text : texts)
