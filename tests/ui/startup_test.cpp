@@ -3,10 +3,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTest>
+
+#include <filesystem>
 
 #include "ui/windows/Unit1.h"
 #include "ui/windows/Unit2.h"
@@ -54,6 +58,7 @@ private slots:
     void timerLeavesTheDialogOfOpenAlone();
     void noSettingsAreWritten();
     void dialogOpensInATypesFolderOrTheDocuments();
+    void aClosedDialogHoldsNoFolder();
 
 private:
     // The user's settings folder for this run, empty at the start.
@@ -153,6 +158,33 @@ void StartupTest::dialogOpensInATypesFolderOrTheDocuments()
     if (!QFileInfo(documents).isDir())
         documents = QDir::homePath();
     QCOMPARE(inProgram, QFileInfo(documents).canonicalFilePath());
+}
+
+void StartupTest::aClosedDialogHoldsNoFolder()
+{
+    QTemporaryDir parent;
+    const QString types = parent.filePath(QStringLiteral("types"));
+    QVERIFY(QDir(parent.path()).mkdir(QStringLiteral("types")));
+    QFile table(types + QStringLiteral("/TShips.txt"));
+    QVERIFY(table.open(QIODevice::WriteOnly));
+    table.close();
+
+    TForm1 form;
+    form.OpenDialog1->setDirectory(types);
+    auto* files = form.OpenDialog1->findChild<QFileSystemModel*>();
+    QVERIFY(files != nullptr);
+    QSignalSpy loaded(files, &QFileSystemModel::directoryLoaded);
+    QTimer::singleShot(0, &form, [&] {
+        QTRY_VERIFY(!loaded.isEmpty());  // the folder listed, and watched
+        form.OpenDialog1->reject();
+    });
+    form.N2Click();
+
+    // Another program deletes the folder while the editor runs: it goes at
+    // once. A watch of the hidden dialog's list would hold it open on
+    // Windows until the editor ended.
+    std::filesystem::remove_all(std::filesystem::path(types.toStdU16String()));
+    QVERIFY(!QFileInfo::exists(types));
 }
 
 QTEST_MAIN(StartupTest)

@@ -93,4 +93,16 @@ OpenDialog::OpenDialog(QWidget* parent, std::function<void(const std::string& pa
     });
 }
 
+void OpenDialog::setVisible(bool visible)
+{
+    // The folder list watches the folders it has shown, and on Windows a
+    // watch holds its folder open: kept while the dialog is hidden, it would
+    // keep the user from deleting the types folder or renaming the game's
+    // folder above it for as long as the editor runs. The folders shown
+    // from here on are watched again.
+    if (auto* files = findChild<QFileSystemModel*>())
+        files->setOption(QFileSystemModel::DontWatchForChanges, !visible);
+    QFileDialog::setVisible(visible);
+}
+
 }  // namespace vt::ui

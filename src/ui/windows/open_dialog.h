@@ -20,6 +20,8 @@ class OpenDialog : public QFileDialog {
 public:
     OpenDialog(QWidget* parent, std::function<void(const std::string& path)> accepted);
 
+    void setVisible(bool visible) override;
+
 private:
     std::function<void(const std::string&)> accepted_;
 };
