@@ -3,7 +3,7 @@
 #   the Debian package, always (scripts/package-deb.sh);
 #   the Windows zip and setup (scripts/windows.sh --editor) when Qt for MinGW
 #   is built already (its cache, see scripts/windows.sh) or --windows is
-#   given, which builds it first (about an hour on two cores).
+#   given, which builds it first (about half an hour on two cores).
 # Usage: scripts/release.sh [--windows]
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -4,8 +4,8 @@
 #   scripts/windows.sh           the core, its tests and the command-line tool;
 #                                the tests run under Wine (a few minutes)
 #   scripts/windows.sh --editor  the same, then Qt 6 for MinGW (built once per
-#                                machine into a cache folder, about 50 minutes
-#                                on two cores), the editor and its window
+#                                machine into a cache folder, about half an
+#                                hour on two cores), the editor and its window
 #                                tests, run under Wine on the offscreen
 #                                platform, vantor-types-windows-x64.zip and
 #                                vantor-types-setup-x64.exe
