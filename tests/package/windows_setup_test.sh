@@ -4,7 +4,8 @@
 # installed folder (the editor on a virtual X display, a table opened through
 # its file dialog, screenshots taken), the Start menu entry and the "Apps and
 # features" entry checked, and a silent uninstall that must leave no file,
-# entry or registry key behind. Prints how long each step took.
+# entry or registry key behind; then the same into a folder given with /D=.
+# Prints how long each step took.
 #
 # Usage: windows_setup_test.sh SETUP.exe EXAMPLES_DIR [SHOTS_DIR]
 # Uses $WINEPREFIX (made when missing). Run by scripts/windows.sh --editor.
@@ -132,5 +133,28 @@ done
 [ ! -e "$install_dir" ] || fail "left after the uninstall: $(cd "$install_dir" && find . -mindepth 1 | head)"
 [ ! -e "$start_menu/$product.lnk" ] || fail "the Start menu entry is left"
 ! "$wine" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the «Apps and features» entry is left"
+step "nothing left"
+
+# /D= takes the rest of the command line as it stands, spaces and all,
+# without quotes: cmd passes it on so, where Wine would quote an argument
+# with a space.
+chosen='C:\Игры\Редактор типов'
+step "install into a folder of the user's choice: /S /D=$chosen"
+cp "$setup" "$work/setup.exe"
+"$wine" cmd /c "Z:${work//\//\\}\\setup.exe /S /D=$chosen" </dev/null >/dev/null 2>&1 \
+    || fail "the setup with /D= ended with status $?"
+chosen_dir=$(unix_path "$chosen")
+[ -f "$chosen_dir/vantor-types.exe" ] || fail "the setup put nothing into $chosen"
+[ ! -e "$install_dir" ] || fail "the setup with /D= installed into $install_dir as well"
+"$wine" reg query "$uninstall_key" /v InstallLocation >/dev/null 2>&1 || fail "no «Apps and features» entry"
+"$wine" "$chosen_dir/uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstaller ended with status $?"
+for _ in $(seq 60); do
+    [ -e "$chosen_dir" ] || break
+    sleep 0.5
+done
+[ ! -e "$chosen_dir" ] || fail "left in $chosen after the uninstall: $(cd "$chosen_dir" && find . -mindepth 1 | head)"
+# The folder above is the user's: it stays.
+[ -d "$(dirname "$chosen_dir")" ] || fail "the uninstaller removed the folder above its own"
+rmdir "$(dirname "$chosen_dir")"
 step "nothing left"
 echo "PASS: install, start and uninstall of $(basename "$setup") under Wine"
