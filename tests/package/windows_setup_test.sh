@@ -122,18 +122,25 @@ step "TShips.txt open: $shots/windows-setup-editor.png"
 wineserver -k 2>/dev/null || true
 "$wine" wineboot </dev/null >/dev/null 2>&1 || true
 
+# uninstall DIR: the silent uninstall of the setup in DIR, which must leave no
+# file, Start menu entry or registry key behind.
+uninstall() {
+    local dir=$1
+    "$wine" "$dir/uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstaller ended with status $?"
+    # The uninstaller runs from a copy of itself in the temporary folder, so
+    # that it can remove its own file; it ends a moment after this call.
+    for _ in $(seq 60); do
+        [ -e "$dir" ] || break
+        sleep 0.5
+    done
+    [ ! -e "$dir" ] || fail "left in $dir after the uninstall: $(cd "$dir" && find . -mindepth 1 | head)"
+    [ ! -e "$start_menu/$product.lnk" ] || fail "the Start menu entry is left"
+    ! "$wine" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the «Apps and features» entry is left"
+    step "nothing left"
+}
+
 step "uninstall: uninstall.exe /S"
-"$wine" "$install_dir/uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstaller ended with status $?"
-# The uninstaller runs from a copy of itself in the temporary folder, so
-# that it can remove its own file; it ends a moment after this call.
-for _ in $(seq 60); do
-    [ -e "$install_dir" ] || break
-    sleep 0.5
-done
-[ ! -e "$install_dir" ] || fail "left after the uninstall: $(cd "$install_dir" && find . -mindepth 1 | head)"
-[ ! -e "$start_menu/$product.lnk" ] || fail "the Start menu entry is left"
-! "$wine" reg query "$uninstall_key" >/dev/null 2>&1 || fail "the «Apps and features» entry is left"
-step "nothing left"
+uninstall "$install_dir"
 
 # /D= takes the rest of the command line as it stands, spaces and all,
 # without quotes: cmd passes it on so, where Wine would quote an argument
@@ -146,15 +153,10 @@ cp "$setup" "$work/setup.exe"
 chosen_dir=$(unix_path "$chosen")
 [ -f "$chosen_dir/vantor-types.exe" ] || fail "the setup put nothing into $chosen"
 [ ! -e "$install_dir" ] || fail "the setup with /D= installed into $install_dir as well"
+[ -f "$start_menu/$product.lnk" ] || fail "no Start menu entry «$product»"
 "$wine" reg query "$uninstall_key" /v InstallLocation >/dev/null 2>&1 || fail "no «Apps and features» entry"
-"$wine" "$chosen_dir/uninstall.exe" /S </dev/null >/dev/null 2>&1 || fail "the uninstaller ended with status $?"
-for _ in $(seq 60); do
-    [ -e "$chosen_dir" ] || break
-    sleep 0.5
-done
-[ ! -e "$chosen_dir" ] || fail "left in $chosen after the uninstall: $(cd "$chosen_dir" && find . -mindepth 1 | head)"
+uninstall "$chosen_dir"
 # The folder above is the user's: it stays.
 [ -d "$(dirname "$chosen_dir")" ] || fail "the uninstaller removed the folder above its own"
 rmdir "$(dirname "$chosen_dir")"
-step "nothing left"
 echo "PASS: install, start and uninstall of $(basename "$setup") under Wine"
