@@ -1,7 +1,5 @@
 #include "ui/check/findings_panel.h"
 
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QShortcut>
 #include <QTableView>
 
@@ -21,16 +19,9 @@ FindingsPanel::FindingsPanel(CheckSession& session, QWidget* parent)
     setObjectName(QStringLiteral("FindingsPanel"));
     list_->setObjectName(QStringLiteral("FindingsList"));
     list_->setModel(model_);
-    setUpPlaceList(*list_);
     // The place columns fit their numbers; the text takes a share of the
     // rest and the reason stretches.
-    QHeaderView* header = list_->horizontalHeader();
-    header->setStretchLastSection(true);
-    const QFontMetrics metrics = list_->fontMetrics();
-    const int margin = 2 * metrics.averageCharWidth();
-    header->resizeSection(FindingsModel::RowColumn, metrics.horizontalAdvance(QStringLiteral("Строка 0000000")) + margin);
-    header->resizeSection(FindingsModel::ColColumn, metrics.horizontalAdvance(QStringLiteral("Столбец")) + margin);
-    header->resizeSection(FindingsModel::TextColumn, 24 * metrics.averageCharWidth());
+    setUpPlaceList(*list_, QStringLiteral("Строка 0000000"), QStringLiteral("Столбец"), 24);
     setWidget(list_);
 
     // activated: Enter, and a double-click (or a single one where the
@@ -46,20 +37,10 @@ FindingsPanel::FindingsPanel(CheckSession& session, QWidget* parent)
 
 void FindingsPanel::sessionChanged()
 {
-    // A reset of the list gives its columns the default width again; they
-    // keep the widths they had, the user's own included.
-    QHeaderView* header = list_->horizontalHeader();
-    int widths[FindingsModel::ColumnCount];
-    for (int column = 0; column < FindingsModel::ColumnCount; ++column)
-        widths[column] = header->sectionSize(column);
-    model_->setFindings(session_.active() ? &session_.lint() : nullptr, session_.active() ? &session_.grid().table() : nullptr);
-    for (int column = 0; column + 1 < FindingsModel::ColumnCount; ++column)
-        header->resizeSection(column, widths[column]);
-    if (session_.current() >= 0) {
-        const QModelIndex line = model_->index(session_.current(), 0);
-        list_->setCurrentIndex(line);
-        list_->scrollTo(line);
-    }
+    refillPlaceList(*list_, session_.current(), [this] {
+        model_->setFindings(session_.active() ? &session_.lint() : nullptr,
+                            session_.active() ? &session_.grid().table() : nullptr);
+    });
 }
 
 }  // namespace vt::ui

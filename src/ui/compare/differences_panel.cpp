@@ -1,7 +1,5 @@
 #include "ui/compare/differences_panel.h"
 
-#include <QFontMetrics>
-#include <QHeaderView>
 #include <QTableView>
 
 #include "ui/common/place_list.h"
@@ -19,18 +17,9 @@ DifferencesPanel::DifferencesPanel(CompareSession& session, QWidget* parent)
     setObjectName(QStringLiteral("DifferencesPanel"));
     list_->setObjectName(QStringLiteral("DifferencesList"));
     list_->setModel(model_);
-    setUpPlaceList(*list_);
     // The place columns are wide enough for their longest texts; "Было"
     // takes a good share of the rest and "Стало" stretches.
-    QHeaderView* header = list_->horizontalHeader();
-    header->setStretchLastSection(true);
-    const QFontMetrics metrics = list_->fontMetrics();
-    const int margin = 2 * metrics.averageCharWidth();
-    header->resizeSection(DifferencesModel::RowColumn,
-                          metrics.horizontalAdvance(QStringLiteral("удалена перед 0000000")) + margin);
-    header->resizeSection(DifferencesModel::ColColumn,
-                          metrics.horizontalAdvance(QStringLiteral("строка добавлена")) + margin);
-    header->resizeSection(DifferencesModel::OldColumn, 30 * metrics.averageCharWidth());
+    setUpPlaceList(*list_, QStringLiteral("удалена перед 0000000"), QStringLiteral("строка добавлена"), 30);
     setWidget(list_);
 
     // activated: Enter, and a double-click (or a single one where the
@@ -44,20 +33,8 @@ DifferencesPanel::DifferencesPanel(CompareSession& session, QWidget* parent)
 
 void DifferencesPanel::sessionChanged()
 {
-    // A reset of the list gives its columns the default width again; they
-    // keep the widths they had, the user's own included.
-    QHeaderView* header = list_->horizontalHeader();
-    int widths[DifferencesModel::ColumnCount];
-    for (int column = 0; column < DifferencesModel::ColumnCount; ++column)
-        widths[column] = header->sectionSize(column);
-    model_->setComparison(session_.active() ? &session_.comparison() : nullptr);
-    for (int column = 0; column + 1 < DifferencesModel::ColumnCount; ++column)
-        header->resizeSection(column, widths[column]);
-    if (session_.current() >= 0) {
-        const QModelIndex line = model_->index(session_.current(), 0);
-        list_->setCurrentIndex(line);
-        list_->scrollTo(line);
-    }
+    refillPlaceList(*list_, session_.current(),
+                    [this] { model_->setComparison(session_.active() ? &session_.comparison() : nullptr); });
 }
 
 }  // namespace vt::ui
