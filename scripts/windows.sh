@@ -232,12 +232,12 @@ run_window_tests() {
 
 # The program as a user gets it: the editor and the command-line tool, the
 # Qt DLLs and plugins they load, the MinGW runtime, Qt's Russian texts, the
-# README with the pictures it shows and the Russian «Как начать». The same
-# folder goes into the zip and into the setup.
+# guide with the pictures it shows (docs/) and the Russian «Как начать». The
+# same folder goes into the zip and into the setup.
 stage_editor() {
     local stage=$1
     rm -rf "$stage"
-    mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations" "$stage/docs"
+    mkdir -p "$stage/platforms" "$stage/styles" "$stage/translations"
     cp "$build_dir/editor/src/ui/vantor-types.exe" "$build_dir/editor/src/cli/vantor-types-cli.exe" "$stage/"
     cp "$qt_prefix/bin/Qt6Core.dll" "$qt_prefix/bin/Qt6Gui.dll" "$qt_prefix/bin/Qt6Widgets.dll" "$stage/"
     cp $(runtime_dlls) "$stage/"
@@ -249,11 +249,8 @@ stage_editor() {
     find "$stage" -name '*.dll' -o -name '*.exe' | xargs x86_64-w64-mingw32-strip --strip-unneeded
     # Qt looks for its plugins and texts beside the program.
     printf '[Paths]\nPrefix = .\n' >"$stage/qt.conf"
-    cp "$root/README.md" "$stage/README.md"
-    local picture
-    for picture in $(grep -o 'docs/[A-Za-z0-9_-]*\.png' "$root/README.md" | sort -u); do
-        cp "$root/$picture" "$stage/docs/"
-    done
+    # The build's install rule knows which pictures the guide shows.
+    cmake --install "$build_dir/editor" --component guide --prefix "$stage" >/dev/null
     # Notepad reads UTF-8 by its mark; Windows text has CR LF line ends.
     { printf '\xef\xbb\xbf'; sed 's/$/\r/' "$root/packaging/windows/quick-start-ru.txt"; } >"$stage/Как начать.txt"
 }

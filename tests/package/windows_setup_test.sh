@@ -73,7 +73,7 @@ install_dir=$local_app_data/Programs/Vantor\ Types
 step "install: $(basename "$setup") /S"
 "$wine" "$setup" /S </dev/null >/dev/null 2>&1 || fail "the setup ended with status $?"
 for file in vantor-types.exe vantor-types-cli.exe Qt6Core.dll platforms/qwindows.dll \
-            translations/qtbase_ru.qm "Как начать.txt" uninstall.exe; do
+            translations/qtbase_ru.qm docs/guide.md "Как начать.txt" uninstall.exe; do
     [ -f "$install_dir/$file" ] || fail "the setup installed no $file"
 done
 [ -f "$start_menu/$product.lnk" ] || fail "no Start menu entry «$product»"
