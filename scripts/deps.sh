@@ -1,7 +1,7 @@
 # Debian packages that the project needs, and a helper that installs the
 # missing ones. Sourced by run.sh and test.sh.
 # Configuring the project also finds the test and benchmark libraries.
-BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libgtest-dev libbenchmark-dev)
+BUILD_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgl-dev libpcre2-dev libgtest-dev libbenchmark-dev)
 # The editor's fonts, Qt's own texts in Russian, the MIME database whose
 # Russian comments name the file dialog's file types, and a virtual display.
 RUN_PACKAGES=(fonts-dejavu-core fonts-dejavu-extra qt6-translations-l10n shared-mime-info xvfb xauth)

@@ -11,29 +11,41 @@
 namespace vt {
 
 CellMatcher::CellMatcher(std::string_view query, SearchOptions options)
-    : query_(query), options_(options)
+    : options_(options), empty_(query.empty())
 {
-    if (query_.empty())
+    if (empty_)
         return;
-    holdsSeparator_ = query_.find_first_of(";\r\n") != std::string::npos;
-    if (!options_.matchCase) {
-        for (char& c : query_)
+    if (options_.regex) {
+        regex_.emplace(query, options_.matchCase, options_.wholeCell);
+        // The expression may turn case off inside itself, "(?i)": the scan
+        // takes either case of the byte.
+        if (const std::optional<unsigned char> required = regex_->requiredByte())
+            needle_.assign(1, static_cast<char>(*required));
+    } else {
+        needle_ = query;
+        needleMatchesCase_ = options_.matchCase;
+        holdsSeparator_ = needle_.find_first_of(";\r\n") != std::string::npos;
+    }
+    if (needle_.empty())
+        return;
+    if (!needleMatchesCase_) {
+        for (char& c : needle_)
             c = static_cast<char>(foldCp1251(c));
     }
-    const auto first = static_cast<unsigned char>(query_.front());
-    const auto last = static_cast<unsigned char>(query_.back());
+    const auto first = static_cast<unsigned char>(needle_.front());
+    const auto last = static_cast<unsigned char>(needle_.back());
     firstForms_[0] = first;
     lastForms_[0] = last;
-    firstForms_[1] = options_.matchCase ? first : kCp1251Upper[first];
-    lastForms_[1] = options_.matchCase ? last : kCp1251Upper[last];
+    firstForms_[1] = needleMatchesCase_ ? first : kCp1251Upper[first];
+    lastForms_[1] = needleMatchesCase_ ? last : kCp1251Upper[last];
 }
 
 bool CellMatcher::occursAt(const char* at) const
 {
-    if (options_.matchCase)
-        return std::memcmp(at, query_.data(), query_.size()) == 0;
-    for (std::size_t i = 0; i < query_.size(); ++i) {
-        if (foldCp1251(at[i]) != static_cast<unsigned char>(query_[i]))
+    if (needleMatchesCase_)
+        return std::memcmp(at, needle_.data(), needle_.size()) == 0;
+    for (std::size_t i = 0; i < needle_.size(); ++i) {
+        if (foldCp1251(at[i]) != static_cast<unsigned char>(needle_[i]))
             return false;
     }
     return true;
@@ -41,12 +53,21 @@ bool CellMatcher::occursAt(const char* at) const
 
 bool CellMatcher::matchesCell(std::string_view cell) const
 {
-    if (query_.empty())
-        return false;
+    return matchStart(cell) != std::string_view::npos;
+}
+
+std::size_t CellMatcher::matchStart(std::string_view cell) const
+{
+    constexpr std::size_t none = std::string_view::npos;
+    if (empty_)
+        return none;
+    if (regex_)
+        return regex_->firstMatch(cell);
     if (options_.wholeCell)
-        return cell.size() == query_.size() && occursAt(cell.data());
+        return cell.size() == needle_.size() && occursAt(cell.data()) ? 0 : none;
     const char* end = cell.data() + cell.size();
-    return find(cell.data(), end) != end;
+    const char* hit = find(cell.data(), end);
+    return hit == end ? none : static_cast<std::size_t>(hit - cell.data());
 }
 
 // Looks 16 starts at a time for the query's first byte together with its last
@@ -54,8 +75,10 @@ bool CellMatcher::matchesCell(std::string_view cell) const
 // few and only those are compared in full.
 const char* CellMatcher::find(const char* from, const char* to) const
 {
-    const std::size_t n = query_.size();
-    if (n == 0 || from >= to || static_cast<std::size_t>(to - from) < n)
+    const std::size_t n = needle_.size();
+    if (n == 0)
+        return regex_ && from < to ? from : to;
+    if (from >= to || static_cast<std::size_t>(to - from) < n)
         return to;
     const std::size_t starts = static_cast<std::size_t>(to - from) - n + 1;
     std::size_t i = 0;

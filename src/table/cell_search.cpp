@@ -93,30 +93,44 @@ void checkReplacement(std::string_view replacement)
                     "строку, и замена разбила бы строку таблицы. Уберите его из текста замены.");
 }
 
-std::optional<std::string> replaceInCell(std::string_view cell, const CellMatcher& matcher,
-                                         std::string_view replacement)
+CellReplacer::CellReplacer(const CellMatcher& matcher, std::string_view replacement)
+    : matcher_(matcher), replacement_(replacement)
 {
     checkReplacement(replacement);
-    if (!matcher.matchesCell(cell))
+    if (const CellRegex* regex = matcher.regex())
+        groups_.emplace(replacement, *regex);
+}
+
+std::optional<std::string> CellReplacer::operator()(std::string_view cell) const
+{
+    if (const CellRegex* regex = matcher_.regex())
+        return regex->replace(cell, *groups_);
+    if (!matcher_.matchesCell(cell))
         return std::nullopt;
-    if (matcher.options().wholeCell)
-        return std::string(replacement);
+    if (matcher_.options().wholeCell)
+        return replacement_;
     std::string result;
     const char* from = cell.data();
     const char* const end = from + cell.size();
-    for (const char* hit = matcher.find(from, end); hit != end; hit = matcher.find(from, end)) {
+    for (const char* hit = matcher_.find(from, end); hit != end; hit = matcher_.find(from, end)) {
         result.append(from, hit);
-        result.append(replacement);
-        from = hit + matcher.size();
+        result.append(replacement_);
+        from = hit + matcher_.size();
     }
     result.append(from, end);
     return result;
 }
 
+std::optional<std::string> replaceInCell(std::string_view cell, const CellMatcher& matcher,
+                                         std::string_view replacement)
+{
+    return CellReplacer(matcher, replacement)(cell);
+}
+
 void replaceAllByRow(const CellTable& table, const CellMatcher& matcher, std::string_view replacement,
                      const RowWrite& write)
 {
-    checkReplacement(replacement);
+    const CellReplacer replace(matcher, replacement);
     struct Replaced {
         int col;
         std::size_t begin;
@@ -137,7 +151,7 @@ void replaceAllByRow(const CellTable& table, const CellMatcher& matcher, std::st
         texts.clear();
     };
     forEachMatchingCell(table, matcher, [&](CellPos pos, std::string_view text) {
-        std::optional<std::string> replaced = replaceInCell(text, matcher, replacement);
+        std::optional<std::string> replaced = replace(text);
         if (!replaced || *replaced == text)
             return true;
         if (pos.row != row)

@@ -53,9 +53,26 @@ void forEachMatchingCell(const CellTable& table, const CellMatcher& matcher,
 // file these would split the cell into fields or its row into lines.
 void checkReplacement(std::string_view replacement);
 
-// The cell's text after replacing every occurrence of the query, from left to
-// right (with whole cell: the whole text); none when the cell does not match.
-// Throws as checkReplacement.
+// A replacement ready to be made in many cells: checked once and, for a
+// regular expression, with its $1 to $9 read once (see RegexReplacement).
+class CellReplacer {
+public:
+    // Throws as checkReplacement, and RegexError for a "$" that the
+    // expression cannot fill. Keeps a reference to `matcher`.
+    CellReplacer(const CellMatcher& matcher, std::string_view replacement);
+
+    // The cell's text after replacing every match of the query, from left to
+    // right (with whole cell: the whole text); none when the cell does not
+    // match.
+    std::optional<std::string> operator()(std::string_view cell) const;
+
+private:
+    const CellMatcher& matcher_;
+    std::string replacement_;
+    std::optional<RegexReplacement> groups_;
+};
+
+// One cell replaced, as CellReplacer does. Throws as its constructor.
 std::optional<std::string> replaceInCell(std::string_view cell, const CellMatcher& matcher,
                                          std::string_view replacement);
 
@@ -63,7 +80,7 @@ std::optional<std::string> replaceInCell(std::string_view cell, const CellMatche
 // cells that replacing would change in each row in turn, by rising column,
 // with their new texts (valid during the call); cells whose text would stay
 // the same are left out. It may change the table's cells as it is told them.
-// Throws as checkReplacement.
+// Throws as CellReplacer, before any call of `write`.
 using RowWrite = std::function<void(int row, const std::vector<PackedCells::Update>& cells)>;
 void replaceAllByRow(const CellTable& table, const CellMatcher& matcher, std::string_view replacement,
                      const RowWrite& write);

@@ -41,6 +41,36 @@ void readLine(std::string_view line, int colCount, RowText& out)
     }
 }
 
+// A regular expression is matched cell by cell; where it names a byte that
+// every match holds, only the cells holding that byte are tried.
+int firstRegexMatchInRow(const RowText& row, const CellMatcher& matcher, int fromCol, int toCol)
+{
+    if (matcher.size() == 0) {
+        for (int col = fromCol; col <= toCol; ++col) {
+            if (matcher.matchesCell(row.cell(col)))
+                return col;
+        }
+        return -1;
+    }
+    const char* base = row.text.data();
+    const char* end = base + row.ends[toCol];
+    const char* from = base + row.begin(fromCol);
+    int col = fromCol;
+    for (;;) {
+        const char* hit = matcher.find(from, end);
+        if (hit == end)
+            return -1;
+        const auto offset = static_cast<std::uint32_t>(hit - base);
+        while (row.ends[col] < offset)
+            ++col;
+        if (matcher.matchesCell(row.cell(col)))
+            return col;
+        if (col == toCol)
+            return -1;
+        from = base + row.begin(++col);
+    }
+}
+
 }  // namespace
 
 void readRowText(const CellTable& table, int row, RowText& out)
@@ -60,6 +90,8 @@ void readRowText(const CellTable& table, int row, RowText& out)
 
 int firstMatchInRow(const RowText& row, const CellMatcher& matcher, int fromCol, int toCol)
 {
+    if (matcher.regex() != nullptr)
+        return firstRegexMatchInRow(row, matcher, fromCol, toCol);
     if (matcher.options().wholeCell) {
         for (int col = fromCol; col <= toCol; ++col) {
             if (matcher.matchesCell(row.cell(col)))

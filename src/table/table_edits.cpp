@@ -392,9 +392,17 @@ std::size_t TableEdits::changeRows(const std::function<void(const RowWriter&)>& 
     {
         CellTable::Writes group(table_);
         writeShape(shape);
-        produce([&](int row, const std::vector<PackedCells::Update>& cells) {
-            writeRowCells(row, cells, &replaced, false);
-        });
+        try {
+            produce([&](int row, const std::vector<PackedCells::Update>& cells) {
+                writeRowCells(row, cells, &replaced, false);
+            });
+        } catch (...) {
+            // A producer that fails half way (a regular expression that is
+            // too much work for a cell, no memory) leaves no change behind
+            // that the history does not know of.
+            BlockStep(std::move(replaced), shapeBefore, shape, {}).undo(*this);
+            throw;
+        }
     }
     if (replaced.empty() && shape == shapeBefore)
         return 0;

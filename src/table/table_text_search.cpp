@@ -89,12 +89,57 @@ const char* cellEnd(const char* p, const char* end)
     return p;
 }
 
+// A regular expression is tried on each cell the lines hold (text after a
+// line's last ';' only when there is some); where it names a byte that every
+// match holds, only on the cells that hold the byte.
+TextScanOutcome scanCellsForRegex(std::string_view bytes, const CellMatcher& matcher, const TextScanHooks& hooks)
+{
+    TextScanOutcome outcome;
+    const char* const data = bytes.data();
+    const char* const end = data + bytes.size();
+    const bool everyCell = matcher.size() == 0;
+    Placer placer(data);
+    bool listing = true;
+    // Each cell is looked at once: p is the start of a cell, or a place in
+    // one whose bytes before p hold no byte that a match needs.
+    const char* p = data;
+    while (p < end) {
+        const char* const stepEnd = p + std::min(kTextScanStep, static_cast<std::size_t>(end - p));
+        while (p < stepEnd) {
+            const char* const hit = matcher.find(p, stepEnd);
+            if (hit == stepEnd) {
+                p = stepEnd;
+                break;
+            }
+            const char* const begin = everyCell ? hit : cellBegin(data, hit);
+            const char* const stop = cellEnd(hit, end);
+            const bool field = (stop < end && *stop == ';') || stop > begin;
+            const std::string_view cell(begin, static_cast<std::size_t>(stop - begin));
+            if (field && matcher.matchesCell(cell)) {
+                ++outcome.matches;
+                if (listing) {
+                    placer.moveTo(begin);
+                    listing = hooks.onCell(TextCellMatch{placer.row(), placer.col(), cell});
+                }
+            }
+            p = stop + 1;
+        }
+        if (hooks.checkpoint && !hooks.checkpoint(static_cast<std::size_t>(std::min(p, end) - data))) {
+            outcome.stopped = p < end;
+            return outcome;
+        }
+    }
+    return outcome;
+}
+
 }  // namespace
 
 TextScanOutcome scanTableText(std::string_view bytes, const CellMatcher& matcher,
                               const TextScanHooks& hooks)
 {
     TextScanOutcome outcome;
+    if (matcher.regex() != nullptr && !matcher.empty() && !bytes.empty())
+        return scanCellsForRegex(bytes, matcher, hooks);
     // Cells of a file never hold a separator, so such a query matches nothing.
     if (matcher.empty() || matcher.holdsSeparator() || bytes.empty())
         return outcome;

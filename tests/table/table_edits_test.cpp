@@ -12,6 +12,7 @@
 
 #include "table/change_marks.h"
 #include "table/edit_history.h"
+#include "table/errors.h"
 #include "table/table_reader.h"
 #include "table/table_writer.h"
 
@@ -184,6 +185,23 @@ TEST(TableEdits, ABlockIsOneStepThatGrowsTheTableAndLeavesUnchangedCellsOut)
     // A block that changes nothing is no step.
     e.edits.changeCells({{0, 1, "", "a"}}, e.table.shape(), "вставка");
     EXPECT_FALSE(e.edits.history().canUndo());
+}
+
+TEST(TableEdits, ABlockThatFailsHalfWayLeavesTheTableAsItWas)
+{
+    Edited e;
+    const auto produce = [](const TableEdits::RowWriter& write) {
+        write(1, {{0, "x"}, {1, "y"}});
+        write(2, {{0, "z"}});
+        throw Error("слишком много работы");
+    };
+    EXPECT_THROW(e.edits.changeRows(produce, Shape{3, 5, 1}, [](std::size_t) { return "замена"; }), Error);
+    EXPECT_EQ(e.column(0), (std::vector<std::string>{"a", "c", "e"}));
+    EXPECT_EQ(e.column(1), (std::vector<std::string>{"b", "d", "f"}));
+    EXPECT_EQ(e.table.shape(), (Shape{2, 4, 1}));
+    EXPECT_FALSE(e.marked(0, 1));
+    EXPECT_FALSE(e.edits.history().canUndo());
+    EXPECT_FALSE(e.edits.modified());
 }
 
 TEST(CellWrites, KeepEveryCellInOrderAcrossBlocksWithoutOverstatingTheirSize)
