@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds the program for 64-bit Windows with Debian's MinGW-w64 and runs the
 # tests under Wine.
-#   scripts/windows.sh           the core, its tests and the command-line tool;
-#                                the tests run under Wine (a few minutes)
+#   scripts/windows.sh           the core, its tests and the command-line tool,
+#                                over PCRE2 for MinGW (built once per machine
+#                                into a cache folder, under a minute); the
+#                                tests run under Wine (a few minutes)
 #   scripts/windows.sh --editor  the same, then Qt 6 for MinGW (built once per
 #                                machine into a cache folder, about half an
 #                                hour on two cores), the editor and its window
 #                                tests, run under Wine on the offscreen
 #                                platform, vantor-types-windows-x64.zip and
 #                                vantor-types-setup-x64.exe
-# Environment: WIN_BUILD_DIR (default build-windows), QT_MINGW_CACHE (default
-# $XDG_CACHE_HOME/vantor-types or ~/.cache/vantor-types), JOBS (default nproc).
+# Environment: WIN_BUILD_DIR (default build-windows), QT_MINGW_CACHE (the cache
+# folder; default $XDG_CACHE_HOME/vantor-types or ~/.cache/vantor-types), JOBS
+# (default nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -19,7 +22,7 @@ editor=0
 case "${1:-}" in
     "") ;;
     --editor) editor=1 ;;
-    -h|--help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "usage: $0 [--editor]" >&2; exit 2 ;;
 esac
 
@@ -31,6 +34,7 @@ toolchain=$root/cmake/mingw-w64-x86_64.cmake
 build_dir=$root/${WIN_BUILD_DIR:-build-windows}
 cache=${QT_MINGW_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/vantor-types}
 qt_prefix=$cache/qt6-mingw-x64
+pcre2_prefix=$cache/pcre2-mingw-x64
 
 # Wine keeps its state in a prefix of its own, made once, without the
 # dialogs that offer to install Mono and Gecko (nothing here needs them).
@@ -50,10 +54,14 @@ wine_ready() {
 }
 wine_done() { wineserver -k 2>/dev/null || true; }
 
-# Qt 6 for MinGW from Debian's own qt6-base source package. The source comes
+# The source of a Debian package, unpacked into a folder of its own. It comes
 # through a private apt configuration with deb-src lines for the archive the
-# machine already uses, so the machine's own apt setup stays as it is.
-fetch_qt_source() {
+# machine already uses, so the machine's own apt setup stays as it is. The
+# newest version is taken whose source the archive still serves (a mirror may
+# lack the security archive's sources), older ones after it.
+fetch_source() {
+    local package=$1 dest=$2
+    install_missing dpkg-dev
     local apt=$cache/apt
     mkdir -p "$apt/lists/partial" "$apt/archives/partial" "$apt/sources.list.d"
     : >"$apt/sources.list"
@@ -75,17 +83,24 @@ fetch_qt_source() {
                 -o "Dir::State::status=/var/lib/dpkg/status"
                 -o "APT::Sandbox::User=root")
     apt-get "${opts[@]}" update -q
-    rm -rf "$cache/src"
-    mkdir -p "$cache/src"
-    (cd "$cache/src" && apt-get "${opts[@]}" source -q qt6-base)
+    local version
+    for version in $(apt-cache "${opts[@]}" showsrc "$package" | sed -n 's/^Version: //p' | sort -r -V -u); do
+        rm -rf "$dest"
+        mkdir -p "$dest"
+        (cd "$dest" && apt-get "${opts[@]}" source -q "$package=$version") && return 0
+        echo "No source of $package $version from the archive; trying an older one" >&2
+    done
+    echo "No source of $package could be fetched" >&2
+    exit 1
 }
 
-# The unpacked qt6-base source, or nothing before the first fetch. The
-# folder is absent on a new machine, and find's failure on it would end the
-# script under set -e.
-qt_source_dir() {
-    [ -d "$cache/src" ] || return 0
-    find "$cache/src" -maxdepth 1 -mindepth 1 -type d -name 'qt6-base*' -print -quit
+# The unpacked source of `package` in `dir`, or nothing before the first
+# fetch. The folder is absent on a new machine, and find's failure on it
+# would end the script under set -e.
+source_dir() {
+    local package=$1 dir=$2
+    [ -d "$dir" ] || return 0
+    find "$dir" -maxdepth 1 -mindepth 1 -type d -name "$package-*" -print -quit
 }
 
 build_qt() {
@@ -94,12 +109,11 @@ build_qt() {
         return
     fi
     echo "Building Qt 6 for MinGW into $qt_prefix (once per machine)"
-    install_missing dpkg-dev
     local src
-    src=$(qt_source_dir)
+    src=$(source_dir qt6-base "$cache/src")
     if [ -z "$src" ]; then
-        fetch_qt_source
-        src=$(qt_source_dir)
+        fetch_source qt6-base "$cache/src"
+        src=$(source_dir qt6-base "$cache/src")
         [ -n "$src" ] || { echo "No qt6-base source in $cache/src after apt-get source" >&2; exit 1; }
     fi
     # With OpenGL off the window code still asks dynamic OpenGL whether it
@@ -145,13 +159,41 @@ build_gtest() {
     cmake --install "$build_dir/googletest-build" >/dev/null
 }
 
+# PCRE2 for MinGW, the regular expressions of the core: the 8-bit library
+# alone, static, with its machine-code compiler, from Debian's own pcre2
+# source package; built once into the cache folder (under a minute).
+build_pcre2() {
+    [ -f "$pcre2_prefix/lib/libpcre2-8.a" ] && [ -f "$pcre2_prefix/include/pcre2.h" ] && return
+    echo "Building PCRE2 for MinGW into $pcre2_prefix (once per machine)"
+    local src
+    src=$(source_dir pcre2 "$cache/pcre2-src")
+    if [ -z "$src" ]; then
+        fetch_source pcre2 "$cache/pcre2-src"
+        src=$(source_dir pcre2 "$cache/pcre2-src")
+        [ -n "$src" ] || { echo "No pcre2 source in $cache/pcre2-src after apt-get source" >&2; exit 1; }
+    fi
+    rm -rf "$cache/pcre2-build"
+    cmake -S "$src" -B "$cache/pcre2-build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$pcre2_prefix" \
+        -DBUILD_SHARED_LIBS=OFF -DBUILD_STATIC_LIBS=ON \
+        -DPCRE2_BUILD_PCRE2_8=ON -DPCRE2_BUILD_PCRE2_16=OFF -DPCRE2_BUILD_PCRE2_32=OFF \
+        -DPCRE2_SUPPORT_JIT=ON -DPCRE2_BUILD_PCRE2GREP=OFF -DPCRE2_BUILD_TESTS=OFF \
+        -DPCRE2_SUPPORT_LIBZ=OFF -DPCRE2_SUPPORT_LIBBZ2=OFF \
+        -DPCRE2_SUPPORT_LIBEDIT=OFF -DPCRE2_SUPPORT_LIBREADLINE=OFF >/dev/null
+    cmake --build "$cache/pcre2-build" --parallel "$jobs"
+    cmake --install "$cache/pcre2-build" >/dev/null
+}
+
 # The core, its tests and the command-line tool. The programs carry the
 # MinGW runtime inside, so they run without its DLLs.
 build_core() {
     mkdir -p "$build_dir"
     build_gtest
+    build_pcre2
     cmake -S "$root" -B "$build_dir/core" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DVT_PCRE2_PREFIX="$pcre2_prefix" \
         -DCMAKE_EXE_LINKER_FLAGS="-static" \
         -DGTest_DIR="$build_dir/googletest/lib/cmake/GTest" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" \
@@ -195,6 +237,7 @@ build_editor() {
     cmake -S "$root" -B "$build_dir/editor" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
         -DQT_CHAINLOAD_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DVT_PCRE2_PREFIX="$pcre2_prefix" \
         -DGTest_DIR="$build_dir/googletest/lib/cmake/GTest" \
         -DCMAKE_CROSSCOMPILING_EMULATOR="$wine" \
         -DVT_BUILD_UI=ON -DVT_BUILD_BENCH=OFF

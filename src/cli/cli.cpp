@@ -89,6 +89,23 @@ int runCheck(const std::string& folderArg, Output& output)
     return changed > 0 ? kExitFound : kExitOk;
 }
 
+// The matcher for find's TEXT (`query` its Windows-1251 bytes). A bad
+// expression is said as a compiler says a fault: the message, then the text
+// with a mark under the place.
+CellMatcher matcherFor(const std::string& query, const std::string& text, const Arguments& args)
+{
+    try {
+        return CellMatcher(query, SearchOptions{args.matchCase, args.wholeCell, args.regex});
+    } catch (const RegexError& error) {
+        // One byte of the query is one character of the text.
+        const std::string before = cp1251ToUtf8(std::string_view(query).substr(0, error.offset()));
+        std::size_t width = 0;
+        for (const char c : before)
+            width += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+        throw Error(std::string(error.what()) + "\n  " + text + "\n  " + std::string(width, ' ') + "^");
+    }
+}
+
 int runFind(const std::string& folderArg, const std::string& text, const Arguments& args, Output& output)
 {
     const std::string folder = typesFolder(folderArg);
@@ -98,7 +115,7 @@ int runFind(const std::string& folderArg, const std::string& text, const Argumen
     if (!query)
         throw Error("в тексте «" + text + "» есть знаки, которых нет в кодировке таблиц (Windows-1251)");
 
-    FolderSearchRequest request{CellMatcher(*query, SearchOptions{args.matchCase, args.wholeCell}), {}, {}, {}};
+    FolderSearchRequest request{matcherFor(*query, text, args), {}, {}, {}};
     request.cap = std::numeric_limits<std::size_t>::max();
     std::vector<TableFailure> failures;
     for (int table = 0; table < kTypeCount; ++table) {

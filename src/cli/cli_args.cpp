@@ -50,6 +50,8 @@ Arguments parseArguments(const std::vector<std::string>& args)
             parsed.matchCase = true;
         } else if (!optionsEnded && arg == "--whole") {
             parsed.wholeCell = true;
+        } else if (!optionsEnded && arg == "--regex") {
+            parsed.regex = true;
         } else if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             throw Error("неизвестный параметр «" + arg + "»");
         } else if (parsed.command.empty()) {
@@ -65,8 +67,8 @@ Arguments parseArguments(const std::vector<std::string>& args)
     const Command* command = commandNamed(parsed.command);
     if (command == nullptr)
         throw Error("неизвестная команда «" + parsed.command + "»: есть check, find, lint, diff и show");
-    if (parsed.command != "find" && (parsed.matchCase || parsed.wholeCell))
-        throw Error("параметры --case и --whole относятся только к команде find");
+    if (parsed.command != "find" && (parsed.matchCase || parsed.wholeCell || parsed.regex))
+        throw Error("параметры --case, --whole и --regex относятся только к команде find");
     if (parsed.words.size() < command->least)
         throw Error(command->tooFew);
     if (parsed.words.size() > command->most)
@@ -77,7 +79,7 @@ Arguments parseArguments(const std::vector<std::string>& args)
 std::string helpText()
 {
     return std::string("Использование: ") + kProgramName + " check ПАПКА\n"
-           "       " + kProgramName + " find ПАПКА ТЕКСТ [--case] [--whole]\n"
+           "       " + kProgramName + " find ПАПКА ТЕКСТ [--case] [--whole] [--regex]\n"
            "       " + kProgramName + " lint ПАПКА|ФАЙЛ...\n"
            "       " + kProgramName + " diff СТАРЫЙ НОВЫЙ\n"
            "       " + kProgramName + " show ФАЙЛ\n"
@@ -110,6 +112,9 @@ std::string helpText()
            "Параметры:\n"
            "  --case            различать заглавные и строчные буквы (find)\n"
            "  --whole           ячейка должна совпасть с ТЕКСТОМ целиком (find)\n"
+           "  --regex           ТЕКСТ — регулярное выражение (PCRE): оно применяется к\n"
+           "                    каждой ячейке отдельно, ^ и $ — её начало и конец;\n"
+           "                    ошибка в выражении — код выхода 2 (find)\n"
            "  -h, --help        показать эту справку и выйти\n"
            "      --version     показать версию и выйти\n"
            "  --                дальше только слова: для ТЕКСТА, который начинается с «-»\n"

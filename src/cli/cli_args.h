@@ -15,6 +15,7 @@ struct Arguments {
     std::vector<std::string> words;  // the command's folders, files and text
     bool matchCase = false;
     bool wholeCell = false;
+    bool regex = false;  // find: TEXT is a regular expression
 };
 
 // Options may stand anywhere after the command; "--" ends them, so that a

@@ -124,6 +124,9 @@ TEST_F(CliFind, CaseAndWholeCellNarrowTheSearch)
         {{"--whole", "ship"}, "TShips\t1\t0\tShip\n"},
         {{"Лазер", "--case", "--whole"}, "TShips\t1\t1\tЛазер\n"},
         {{"--", "-5"}, "TLaser\t1\t1\t-5\n"},
+        {{"--regex", "^ЛАЗЕР( \\d)?$"}, "TLaser\t1\t0\tлазер 2\nTShips\t1\t1\tЛазер\n"},
+        {{"--regex", "--case", "^л"}, "TLaser\t1\t0\tлазер 2\n"},
+        {{"--regex", "--whole", "ship|big ship"}, "TShips\t1\t0\tShip\nTShips\t2\t0\tbig ship\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = {"find", dir.path()};
@@ -144,6 +147,18 @@ TEST_F(CliFind, NothingFoundOrATextWithoutBytesIsSaid)
     const CliRun foreign = run({"find", dir.path(), "中"});
     EXPECT_EQ(foreign.status, kExitTrouble);
     EXPECT_NE(foreign.output.err.find("Windows-1251"), std::string::npos);
+}
+
+TEST_F(CliFind, ABadExpressionIsSaidWithWhereItBreaks)
+{
+    const CliRun r = run({"find", dir.path(), "--regex", "лазер_[0-3"});
+    EXPECT_EQ(r.status, kExitTrouble);
+    EXPECT_EQ(r.output.out, "");
+    EXPECT_EQ(r.output.err, "vantor-types-cli: Ошибка в регулярном выражении (в конце выражения): не закрыта "
+                            "скобка «[».\n  лазер_[0-3\n            ^\n");
+    const CliRun stray = run({"find", dir.path(), "--regex", "а)б"});
+    EXPECT_NE(stray.output.err.find("(знак 2)"), std::string::npos) << stray.output.err;
+    EXPECT_NE(stray.output.err.find("\n  а)б\n   ^\n"), std::string::npos) << stray.output.err;
 }
 
 TEST(CliFindOutput, TabsNulsAndBackslashesInACellAreEscaped)
