@@ -230,6 +230,28 @@ void BM_ReplaceAll4MCells(benchmark::State& state)
     }
 }
 
+// The same cells through a regular expression with a group: "q…" becomes
+// "Q…", the rest of each cell brought back by $1.
+const vt::ui::SearchQuery kQGroup{QStringLiteral("^q(\\w*)"), {false, false, true}};
+
+void BM_RegexReplaceAll4MCells(benchmark::State& state)
+{
+    Screen& s = screen();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.load();
+        state.ResumeTiming();
+        vt::ui::StepProgress progress(s.grid->window(), QStringLiteral("Замена всех"));
+        const vt::ui::SearchOutcome outcome =
+            vt::ui::replaceAllInGrid(*s.grid, kQGroup, QStringLiteral("Q$1"), [&progress] { progress.step(); });
+        s.paint();
+        state.PauseTiming();
+        if (outcome.message != QStringLiteral("Заменено ячеек: 4000000."))
+            state.SkipWithError(qPrintable(outcome.message));
+        state.ResumeTiming();
+    }
+}
+
 void BM_UndoReplaceAll4MCells(benchmark::State& state)
 {
     Screen& s = screen();
@@ -326,6 +348,7 @@ EDIT_BENCHMARK(BM_Paste2MCells);
 EDIT_BENCHMARK(BM_UndoPaste2MCells);
 EDIT_BENCHMARK(BM_RedoPaste2MCells);
 EDIT_BENCHMARK(BM_ReplaceAll4MCells);
+EDIT_BENCHMARK(BM_RegexReplaceAll4MCells);
 EDIT_BENCHMARK(BM_UndoReplaceAll4MCells);
 EDIT_BENCHMARK(BM_ReplaceAll200kCells);
 EDIT_BENCHMARK(BM_ClearAndCut100kRows);
@@ -349,6 +372,7 @@ int main(int argc, char** argv)
     figure("paste_100k_rows_s", "BM_Paste100kRows");
     figure("paste_2m_cells_s", "BM_Paste2MCells");
     figure("replace_all_4m_cells_s", "BM_ReplaceAll4MCells");
+    figure("regex_replace_all_4m_cells_s", "BM_RegexReplaceAll4MCells");
     figure("copy_17mb_s", "BM_Copy17MB");
     figure("undo_paste_2m_cells_s", "BM_UndoPaste2MCells");
     figure("clear_all_12m_cells_and_undo_s", "BM_ClearAllAndUndo");
@@ -360,6 +384,7 @@ int main(int argc, char** argv)
                         recorder.byBenchmark[benchmark] / recorder.byBenchmark["BM_TouchTable"], target);
     };
     overTouch("replace_all_4m_vs_touch", "BM_ReplaceAll4MCells", 5);
+    overTouch("regex_replace_all_4m_vs_touch", "BM_RegexReplaceAll4MCells", 8);
     overTouch("undo_replace_all_4m_vs_touch", "BM_UndoReplaceAll4MCells", 3);
     overTouch("paste_2m_cells_vs_touch", "BM_Paste2MCells", 3);
     overTouch("copy_17mb_vs_touch", "BM_Copy17MB", 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "table/errors.h"
 #include "ui/grid/cp1251.h"
 
 namespace vt::ui {
@@ -19,9 +20,13 @@ CellExcerpt cellExcerpt(std::string_view cell, const CellMatcher& matcher, std::
 {
     if (cell.size() <= width)
         return {cell, false, false};
-    const char* found = matcher.empty() ? cell.data() : matcher.find(cell.data(), cell.data() + cell.size());
-    std::size_t at = static_cast<std::size_t>(found - cell.data());
-    if (at == cell.size())
+    std::size_t at = 0;
+    try {
+        at = matcher.matchStart(cell);
+    } catch (const Error&) {
+        // An expression too costly for this cell: its start is shown.
+    }
+    if (at >= cell.size())
         at = 0;
     const std::size_t from = std::min(at > kLeadBytes ? at - kLeadBytes : 0, cell.size() - width);
     return {cell.substr(from, width), from > 0, from + width < cell.size()};

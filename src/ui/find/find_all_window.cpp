@@ -24,6 +24,7 @@
 #include "ui/find/find_all_request.h"
 #include "ui/find/find_all_results_model.h"
 #include "ui/find/find_all_summary.h"
+#include "ui/find/pattern_check.h"
 #include "workspace/workspace.h"
 
 namespace vt::ui {
@@ -71,6 +72,10 @@ void FindAllWindow::createControls()
     matchCaseBox->setObjectName(QStringLiteral("matchCaseBox"));
     wholeCellBox = new QCheckBox(QStringLiteral("&Ячейка целиком"), this);
     wholeCellBox->setObjectName(QStringLiteral("wholeCellBox"));
+    regexBox = new QCheckBox(QStringLiteral("Регулярное &выражение"), this);
+    regexBox->setObjectName(QStringLiteral("regexBox"));
+    regexBox->setToolTip(QStringLiteral("Каждая ячейка проверяется отдельно: ^ и $ — её начало и конец."));
+    queryError = new FieldError("queryError", this);
 
     resultsView = new QTreeView(this);
     resultsView->setObjectName(QStringLiteral("resultsView"));
@@ -127,15 +132,21 @@ void FindAllWindow::createControls()
     optionsRow->addWidget(matchCaseBox);
     optionsRow->addSpacing(16);
     optionsRow->addWidget(wholeCellBox);
+    optionsRow->addSpacing(16);
+    optionsRow->addWidget(regexBox);
     optionsRow->addStretch(1);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(queryRow);
+    layout->addWidget(queryError);
     layout->addLayout(optionsRow);
     layout->addWidget(resultsView, 1);
     layout->addWidget(statusArea);
     layout->addWidget(failuresText);
 
+    connect(queryEdit, &QLineEdit::textChanged, this, &FindAllWindow::checkPattern);
+    for (QCheckBox* option : {matchCaseBox, wholeCellBox, regexBox})
+        connect(option, &QCheckBox::toggled, this, &FindAllWindow::checkPattern);
     connect(queryEdit, &QLineEdit::returnPressed, this, &FindAllWindow::find);
     connect(findButton, &QPushButton::clicked, this, &FindAllWindow::find);
     connect(stopButton, &QPushButton::clicked, this, &FindAllWindow::stop);
@@ -187,7 +198,12 @@ void FindAllWindow::find()
         return;
     }
 
-    matcher_ = CellMatcher(*bytes, SearchOptions{matchCaseBox->isChecked(), wholeCellBox->isChecked()});
+    try {
+        matcher_ = CellMatcher(*bytes, options());
+    } catch (const RegexError& error) {
+        showMessage(QString::fromStdString(error.what()));
+        return;
+    }
     FindAllRequest request = makeFindAllRequest(workspace_, table_, matcher_);
     requestFailures_ = std::move(request.failures);
     job_ = new FolderSearchJob(std::move(request.search), search_, this);
@@ -198,6 +214,16 @@ void FindAllWindow::find()
     progressBar->setValue(0);
     setSearching(true);
     job_->start();
+}
+
+SearchOptions FindAllWindow::options() const
+{
+    return {matchCaseBox->isChecked(), wholeCellBox->isChecked(), regexBox->isChecked()};
+}
+
+void FindAllWindow::checkPattern()
+{
+    queryError->say(vt::ui::checkPattern(queryEdit->text(), nullptr, options()).query);
 }
 
 void FindAllWindow::stop()

@@ -22,6 +22,7 @@ class Workspace;
 
 namespace vt::ui {
 
+class FieldError;
 class FindAllResultsModel;
 
 // «Найти во всех таблицах»: a window of its own, beside the main window (which
@@ -53,6 +54,8 @@ public:
     QLineEdit* queryEdit;
     QCheckBox* matchCaseBox;
     QCheckBox* wholeCellBox;
+    QCheckBox* regexBox;
+    FieldError* queryError;  // what is wrong with the expression, under the field
     QPushButton* findButton;
     QTreeView* resultsView;
     QStackedWidget* statusArea;  // the summary, or the progress while searching
@@ -72,6 +75,8 @@ protected:
 
 private:
     void createControls();
+    void checkPattern();
+    SearchOptions options() const;
     void showProgress(quint64 done, quint64 total);
     void searchEnded();
     void setSearching(bool searching);

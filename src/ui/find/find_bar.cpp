@@ -17,6 +17,7 @@
 #include "ui/common/failure.h"
 #include "ui/common/long_work.h"
 #include "ui/common/named_action.h"
+#include "ui/find/pattern_check.h"
 #include "ui/grid/string_grid.h"
 
 namespace vt::ui {
@@ -63,6 +64,13 @@ FindBar::FindBar(StringGrid* grid) : QFrame(grid->parentWidget()), grid_(grid), 
     wholeCell_ = new QCheckBox(QStringLiteral("Ячейка целиком"), this);
     wholeCell_->setObjectName(QStringLiteral("FindWholeCell"));
     wholeCell_->setFocusPolicy(Qt::TabFocus);
+    regex_ = new QCheckBox(QStringLiteral("Регулярное выражение"), this);
+    regex_->setObjectName(QStringLiteral("FindRegex"));
+    regex_->setFocusPolicy(Qt::TabFocus);
+    regex_->setToolTip(QStringLiteral("Каждая ячейка проверяется отдельно: ^ и $ — её начало и конец. "
+                                      "В замене $1…$9 — группы, $0 — всё совпадение, $$ — знак «$»."));
+    queryError_ = new FieldError("FindQueryError", this);
+    replacementError_ = new FieldError("FindReplacementError", this);
 
     previous_ = toolButton("FindPrevious", QStringLiteral("Предыдущее совпадение (Shift+Enter, Shift+F3)"),
                            this);
@@ -83,24 +91,29 @@ FindBar::FindBar(StringGrid* grid) : QFrame(grid->parentWidget()), grid_(grid), 
     layout->setContentsMargins(4, 3, 2, 3);
     layout->setHorizontalSpacing(6);
     layout->setVerticalSpacing(3);
+    // Each error line lies under its field, across the bar.
     layout->addWidget(query_, 0, 0);
     layout->addWidget(matchCase_, 0, 1);
     layout->addWidget(wholeCell_, 0, 2);
-    layout->addWidget(previous_, 0, 3);
-    layout->addWidget(next_, 0, 4);
-    layout->addWidget(close_, 0, 5);
-    layout->addWidget(replacement_, 1, 0);
+    layout->addWidget(regex_, 0, 3);
+    layout->addWidget(previous_, 0, 4);
+    layout->addWidget(next_, 0, 5);
+    layout->addWidget(close_, 0, 6);
+    layout->addWidget(queryError_, 1, 0, 1, 7);
+    layout->addWidget(replacement_, 2, 0);
     auto* replaceButtons = new QHBoxLayout;
     replaceButtons->setSpacing(6);
     replaceButtons->addWidget(replaceOne_);
     replaceButtons->addWidget(replaceAll_);
     replaceButtons->addStretch();
-    layout->addLayout(replaceButtons, 1, 1, 1, 2);
+    layout->addLayout(replaceButtons, 2, 1, 1, 3);
+    layout->addWidget(replacementError_, 3, 0, 1, 7);
 
     setTabOrder(query_, replacement_);
     setTabOrder(replacement_, matchCase_);
     setTabOrder(matchCase_, wholeCell_);
-    setTabOrder(wholeCell_, previous_);
+    setTabOrder(wholeCell_, regex_);
+    setTabOrder(regex_, previous_);
     setTabOrder(previous_, next_);
     setTabOrder(next_, replaceOne_);
     setTabOrder(replaceOne_, replaceAll_);
@@ -111,6 +124,10 @@ FindBar::FindBar(StringGrid* grid) : QFrame(grid->parentWidget()), grid_(grid), 
     connect(close_, &QToolButton::clicked, this, &FindBar::closeBar);
     connect(replaceOne_, &QPushButton::clicked, this, &FindBar::replaceOne);
     connect(replaceAll_, &QPushButton::clicked, this, &FindBar::replaceAll);
+    connect(query_, &QLineEdit::textChanged, this, &FindBar::checkPattern);
+    connect(replacement_, &QLineEdit::textChanged, this, &FindBar::checkPattern);
+    for (QCheckBox* option : {matchCase_, wholeCell_, regex_})
+        connect(option, &QCheckBox::toggled, this, &FindBar::checkPattern);
     query_->installEventFilter(this);
     replacement_->installEventFilter(this);
     // The bar follows the cell area as the window, the scroll bars or the
@@ -152,6 +169,7 @@ void FindBar::open(bool withReplace)
     for (QWidget* part : {static_cast<QWidget*>(replacement_), static_cast<QWidget*>(replaceOne_),
                           static_cast<QWidget*>(replaceAll_)})
         part->setVisible(withReplace);
+    checkPattern();
     show();
     grid_->setCurrentCellMarked(true);
     uncoverCurrentCell();
@@ -236,7 +254,19 @@ void FindBar::report(const SearchOutcome& outcome)
 
 SearchQuery FindBar::query() const
 {
-    return {query_->text(), vt::SearchOptions{matchCase_->isChecked(), wholeCell_->isChecked()}};
+    return {query_->text(),
+            vt::SearchOptions{matchCase_->isChecked(), wholeCell_->isChecked(), regex_->isChecked()}};
+}
+
+void FindBar::checkPattern()
+{
+    const QString replacement = replacement_->text();
+    const PatternCheck check =
+        vt::ui::checkPattern(query_->text(), replacement_->isHidden() ? nullptr : &replacement, query().options);
+    queryError_->say(check.query);
+    replacementError_->say(check.replacement);
+    if (!isHidden())
+        place(drop_);
 }
 
 void FindBar::paintEvent(QPaintEvent* event)
@@ -291,7 +321,9 @@ void FindBar::place(int drop)
     const QRect area = cellArea();
     const QSize hint = sizeHint();
     const int width = std::max(0, std::min(hint.width(), area.width() - kRightGap));
-    setGeometry(area.right() + 1 - kRightGap - width, area.top() + drop, width, hint.height());
+    // An error line wraps at the bar's width and takes the height it needs.
+    const int height = hasHeightForWidth() ? std::max(hint.height(), heightForWidth(width)) : hint.height();
+    setGeometry(area.right() + 1 - kRightGap - width, area.top() + drop, width, height);
     raise();
 }
 

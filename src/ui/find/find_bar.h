@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace vt::ui {
 
+class FieldError;
 class StringGrid;
 
 // Find and replace in the shown table, in a bar that floats over the grid's
@@ -63,6 +64,9 @@ private:
     void find(vt::FindDirection direction);
     void report(const SearchOutcome& outcome);
     SearchQuery query() const;
+    // Says under each field what is wrong with the expression or its
+    // replacement, as they are typed.
+    void checkPattern();
     QString tableName() const;
     // What the progress box of a long search says.
     QString searchingWhat() const;
@@ -80,6 +84,9 @@ private:
     QLineEdit* replacement_;
     QCheckBox* matchCase_;
     QCheckBox* wholeCell_;
+    QCheckBox* regex_;
+    FieldError* queryError_;
+    FieldError* replacementError_;
     QToolButton* previous_;
     QToolButton* next_;
     QToolButton* close_;

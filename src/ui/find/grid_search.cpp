@@ -23,12 +23,21 @@ std::optional<vt::CellMatcher> matcherFor(const SearchQuery& query, SearchOutcom
         outcome.message = QStringLiteral("Введите, что искать.");
         return std::nullopt;
     }
-    if (const QString refusal = cellRefusal(query.text); !refusal.isEmpty()) {
+    // An expression may name ';' or a line end (in a class, say); only a
+    // character outside the code page is sure to match nothing.
+    const QString refusal = query.options.regex && encodeCp1251(query.text) ? QString() : cellRefusal(query.text);
+    if (!refusal.isEmpty()) {
         outcome.message = QStringLiteral("Не найдено. ") + refusal;
         outcome.refused = true;
         return std::nullopt;
     }
-    return vt::CellMatcher(encodeCp1251(query.text).value_or(std::string()), query.options);
+    try {
+        return vt::CellMatcher(encodeCp1251(query.text).value_or(std::string()), query.options);
+    } catch (const vt::RegexError& error) {
+        outcome.message = QString::fromStdString(error.what());
+        outcome.refused = true;
+        return std::nullopt;
+    }
 }
 
 struct Replacing {
@@ -50,8 +59,16 @@ std::optional<Replacing> startReplacing(StringGrid& grid, const SearchQuery& que
         outcome.refused = true;
         return std::nullopt;
     }
+    std::string bytes = encodeCp1251(replacement).value_or(std::string());
+    try {
+        vt::CellReplacer(*matcher, bytes);  // a "$" the expression cannot fill
+    } catch (const vt::RegexError& error) {
+        outcome.message = QString::fromStdString(error.what());
+        outcome.refused = true;
+        return std::nullopt;
+    }
     grid.closeEditorAndStore();
-    return Replacing{std::move(*matcher), encodeCp1251(replacement).value_or(std::string())};
+    return Replacing{std::move(*matcher), std::move(bytes)};
 }
 
 // Whether the grid shows the cell's row (a filtered view hides some).
