@@ -16,6 +16,8 @@
 #include "ui/find/find_all_results_model.h"
 #include "ui/find/find_all_window.h"
 #include "ui/find/find_bar.h"
+#include "ui/find/pattern_check.h"
+#include "ui/grid/string_grid.h"
 #include "ui/form_bench.h"
 #include "ui/keyboard.h"
 #include "ui/progress_watch.h"
